@@ -20,6 +20,9 @@ bool initVideo(std::string* detail) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return true;
     }
+    // Only drivers that put a picture on a screen: SDL would otherwise fall back to its offscreen
+    // driver and run the show where nobody can see it. SDL_VIDEODRIVER still overrides this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *detail = SDL_GetError();
         return false;
