@@ -42,6 +42,18 @@ protected:
         return handle;
     }
 
+    // Starts output, lets it run for a second and checks the stream moved with wall time. The dummy
+    // device runs at 0.93 to 1.07 of wall time; the bounds also allow for start-up and scheduling.
+    void playForASecond(AudioHandle handle) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(audio_Start());
+        sleepMs(1000);
+        const double played = positionSeconds(handle);
+        const double elapsed = secondsSince(start);
+        EXPECT_GT(played, elapsed * 0.8 - 0.05);
+        EXPECT_LT(played, elapsed * 1.2);
+    }
+
     double positionSeconds(AudioHandle handle) {
         return audio_ChannelBytes2Seconds(handle, audio_ChannelGetPosition(handle, AUDIO_POS_BYTE));
     }
@@ -71,14 +83,7 @@ TEST_F(AudioLayerTest, PositionFollowsPlaybackAndStandsStillWhilePaused) {
     sleepMs(200);
     EXPECT_EQ(audio_ChannelGetPosition(handle, AUDIO_POS_BYTE), 0u) << "paused output must not advance";
 
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(audio_Start());
-    sleepMs(1000);
-    const double played = positionSeconds(handle);
-    const double elapsed = secondsSince(start);
-    // The dummy device runs at 0.93 to 1.07 of wall time; allow for start-up and scheduling too.
-    EXPECT_GT(played, elapsed * 0.8 - 0.05);
-    EXPECT_LT(played, elapsed * 1.2);
+    playForASecond(handle);
 
     ASSERT_TRUE(audio_Pause());
     const uint64_t atPause = audio_ChannelGetPosition(handle, AUDIO_POS_BYTE);
@@ -166,13 +171,7 @@ TEST_F(AudioLayerTest, SpectrumBeforePlaybackIsSilence) {
 TEST_F(AudioLayerTest, ResampledStreamPlaysAtItsOwnRate) {
     const std::vector<uint8_t> bytes = makeSineOgg(4.0, 440.0, 0.5f, 22050, 1);
     const AudioHandle handle = openPaused(bytes);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(audio_Start());
-    sleepMs(1000);
-    const double played = positionSeconds(handle);
-    const double elapsed = secondsSince(start);
-    EXPECT_GT(played, elapsed * 0.8 - 0.05);
-    EXPECT_LT(played, elapsed * 1.2);
+    playForASecond(handle);
     audio_Pause();
 }
 
