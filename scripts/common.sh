@@ -7,7 +7,7 @@ FERROLUX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FERROLUX_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
-    libvorbis-dev libfftw3-dev
+    libvorbis-dev libfftw3-dev libfreeimage-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
 )

@@ -1,0 +1,164 @@
+// The tracks subcommands end to end on real folders: build writes exactly the show's file names or
+// nothing at all, dump then build gives identical bytes, eval prints what the show sees, plot draws.
+#include "tracksCommand.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun tracks(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.code = runTracksCommand(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (std::filesystem::exists(dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* const kSheet = "track raymarch#layer\n"
+                           "  1:1:0  1  step\n"
+                           "  17:1   0\n"
+                           "track raymarch#speed\n"
+                           "  1:1    0.5  linear\n"
+                           "  9:1    2    smooth\n"
+                           "  17:1   0.25\n";
+
+TEST(TracksCommand, BuildWritesOneFileNamedAsTheShowReadsIt) {
+    TempDir dir;
+    const std::string sheet = dir.write("show.sheet", kSheet);
+    const ToolRun run = tracks({"build", sheet, "-o", dir.file("sync")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(filesIn(dir.file("sync")),
+              (std::vector<std::string>{"_raymarch#layer.track", "_raymarch#speed.track"}));
+    EXPECT_EQ(readAll(dir.file("sync/_raymarch#layer.track")).size(), 4u + 2u * 9u);
+}
+
+TEST(TracksCommand, DumpThenBuildGivesIdenticalBytes) {
+    TempDir dir;
+    const std::string sheet = dir.write("show.sheet", kSheet);
+    ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("first")}).code, 0);
+    const ToolRun dumped = tracks({"dump", dir.file("first")});
+    ASSERT_EQ(dumped.code, 0) << dumped.err;
+    const std::string again = dir.write("again.sheet", dumped.out);
+    ASSERT_EQ(tracks({"build", again, "-o", dir.file("second")}).code, 0);
+    for (const std::string& name : filesIn(dir.file("first"))) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readAll(dir.file("first/" + name)), readAll(dir.file("second/" + name)));
+    }
+    EXPECT_EQ(filesIn(dir.file("first")), filesIn(dir.file("second")));
+
+    const ToolRun single = tracks({"dump", dir.file("first/_raymarch#layer.track")});
+    EXPECT_EQ(single.out, "track raymarch#layer\n"
+                          "    1:1:0        1                step\n"
+                          "    17:1:0       0                step\n");
+}
+
+TEST(TracksCommand, BuildWithAnyErrorWritesNothingAndSaysWhere) {
+    TempDir dir;
+    const std::string good = dir.write("good.sheet", kSheet);
+    const std::string bad = dir.write("bad.sheet", "track other\n  2:1 1\n  1:1 2\n");
+    const ToolRun run = tracks({"build", good, bad, "-o", dir.file("sync")});
+    EXPECT_NE(run.code, 0);
+    EXPECT_EQ(run.err, bad + ":3: key at 1:1:0 comes before the key at 2:1:0 on line 2: keys must be in time order\n"
+                             "ferrolux-tool: 1 error, nothing written\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sync")));
+
+    const ToolRun twice = tracks({"build", good, good, "-o", dir.file("sync")});
+    EXPECT_NE(twice.code, 0);
+    EXPECT_NE(twice.err.find(good + ":4: track 'raymarch#speed' is already defined at " + good + ":4"),
+              std::string::npos)
+        << twice.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("sync")));
+
+    const ToolRun missing = tracks({"build", dir.file("nope.sheet"), "-o", dir.file("sync")});
+    EXPECT_NE(missing.code, 0);
+    EXPECT_EQ(missing.err.substr(0, missing.err.find('\n')), dir.file("nope.sheet") + ": cannot read the sheet");
+}
+
+TEST(TracksCommand, PruneRemovesTracksNoSheetDefines) {
+    TempDir dir;
+    const std::string sheet = dir.write("show.sheet", kSheet);
+    std::filesystem::create_directory(dir.file("sync"));
+    dir.write("sync/_old#gone.track", "x");
+    dir.write("sync/keep.txt", "x");
+    ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("sync"), "--prune"}).code, 0);
+    EXPECT_EQ(filesIn(dir.file("sync")),
+              (std::vector<std::string>{"_raymarch#layer.track", "_raymarch#speed.track", "keep.txt"}));
+}
+
+TEST(TracksCommand, EvalPrintsWhatTheShowSeesWithNineDigits) {
+    TempDir dir;
+    const std::string sheet = dir.write("show.sheet", kSheet);
+    ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("sync")}).code, 0);
+    // Bar 9 starts at 13714.29 ms; the speed track rises linearly from 0.5 to 2 over bars 1 to 9
+    // (the earlier key's interpolation applies), so 6857 ms (row 127.997) is just under 1.25.
+    const ToolRun run = tracks({"eval", dir.file("sync"), "raymarch#speed", "0", "6857", "13715", "40000", "-100"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "0.5\n1.24998438\n2\n0.25\n0.5\n");
+    EXPECT_EQ(tracks({"eval", dir.file("sync"), "no#such", "1000"}).out, "0\n");
+    EXPECT_EQ(tracks({"eval", dir.file("sync"), "raymarch#speed", "soon"}).code, 2);
+}
+
+TEST(TracksCommand, DumpReportsCorruptFiles) {
+    TempDir dir;
+    const std::string path = dir.write("_bad.track", std::string("\x05\x00\x00\x00", 4));
+    const ToolRun run = tracks({"dump", path});
+    EXPECT_NE(run.code, 0);
+    EXPECT_EQ(run.err, path + ": corrupt track file: promises 5 keys but holds 0\n");
+}
+
+TEST(TracksCommand, PlotDrawsAPictureOfTheTracks) {
+    TempDir dir;
+    const std::string sheet = dir.write("show.sheet", kSheet);
+    ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("sync")}).code, 0);
+    const ToolRun run = tracks({"plot", dir.file("sync"), "raymarch#layer", "raymarch#speed", "-o", dir.file("p.png"),
+                            "--to", "30000", "--width", "300"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string png = readAll(dir.file("p.png"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_NE(run.out.find("lane 2: raymarch#speed"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("raymarch#speed  colour rgb(90,220,255)  range 0.25 .. 1.99"), std::string::npos)
+        << run.out;
+
+    EXPECT_EQ(tracks({"plot", dir.file("sync"), "x", "-o", dir.file("q.png"), "--from", "10", "--to", "5"}).code, 2);
+}
+
+TEST(TracksCommand, UnknownVerbsShowUsage) {
+    const ToolRun run = tracks({"frobnicate"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("tracks build SHEET"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Sheet parsing and formatting.
+#include "syncSheet.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> tokens(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line.substr(0, line.find(';')));
+    std::string token;
+    while (in >> token) {
+        out.push_back(token);
+    }
+    return out;
+}
+
+bool parseInteger(const std::string& text, long long low, long long high, long long* value) {
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+// Parses a key time into a row; on failure returns the message.
+std::string parseTime(const std::string& text, const SheetGrid& grid, int32_t* row) {
+    const long long int32Min = std::numeric_limits<int32_t>::min();
+    const long long int32Max = std::numeric_limits<int32_t>::max();
+    long long value = 0;
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, "ms") == 0) {
+        if (!parseInteger(text.substr(0, text.size() - 2), 0, 1000LL * 3600 * 24 * 365, &value)) {
+            return "bad time '" + text + "': milliseconds must be a whole number from 0";
+        }
+        const double rowsPerSecond = grid.beatsPerMinute / 60.0 * grid.rowsPerBeat;
+        const double exact = std::round(static_cast<double>(value) * rowsPerSecond / 1000.0);
+        if (exact > static_cast<double>(int32Max)) {
+            return "time '" + text + "' lies beyond the last row";
+        }
+        *row = static_cast<int32_t>(exact);
+        return {};
+    }
+    if (text.size() > 1 && text[0] == 'r') {
+        if (!parseInteger(text.substr(1), int32Min, int32Max, &value)) {
+            return "bad time '" + text + "': a raw row is r followed by a whole number";
+        }
+        *row = static_cast<int32_t>(value);
+        return {};
+    }
+    const size_t first = text.find(':');
+    if (first == std::string::npos) {
+        return "bad time '" + text + "': expected BAR:BEAT[:ROW], <n>ms or r<n>";
+    }
+    const size_t second = text.find(':', first + 1);
+    long long bar = 0;
+    long long beat = 0;
+    long long sub = 0;
+    const std::string barText = text.substr(0, first);
+    const std::string beatText =
+        text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string rowText = second == std::string::npos ? "0" : text.substr(second + 1);
+    if (!parseInteger(barText, 1, int32Max, &bar)) {
+        return "bad time '" + text + "': the bar must be a whole number from 1";
+    }
+    if (!parseInteger(beatText, 1, grid.beatsPerBar, &beat)) {
+        return "bad time '" + text + "': the beat must be 1 to " + std::to_string(grid.beatsPerBar);
+    }
+    if (!parseInteger(rowText, 0, grid.rowsPerBeat - 1, &sub)) {
+        return "bad time '" + text + "': the row must be 0 to " + std::to_string(grid.rowsPerBeat - 1);
+    }
+    const long long rows = (bar - 1) * grid.beatsPerBar * grid.rowsPerBeat + (beat - 1) * grid.rowsPerBeat + sub;
+    if (rows > int32Max) {
+        return "time '" + text + "' lies beyond the last row";
+    }
+    *row = static_cast<int32_t>(rows);
+    return {};
+}
+
+std::string parseInterpolation(const std::string& text, int* type) {
+    for (int t = kSyncStep; t <= kSyncRamp; ++t) {
+        if (text == syncInterpolationName(t)) {
+            *type = t;
+            return {};
+        }
+    }
+    long long number = 0;
+    if (parseInteger(text, -128, 127, &number)) {
+        *type = static_cast<int>(number);
+        return {};
+    }
+    return "unknown interpolation '" + text + "' (step, linear, smooth, ramp or a number from -128 to 127)";
+}
+
+std::string parseValue(const std::string& text, float* value) {
+    errno = 0;
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE) {
+        return "bad value '" + text + "': expected a number";
+    }
+    *value = v;
+    return {};
+}
+
+} // namespace
+
+bool parseSyncSheet(const std::string& text, const std::string& fileName, const SheetGrid& grid,
+                    std::vector<SheetTrack>* tracks, std::vector<std::string>* errors) {
+    const size_t errorsBefore = errors->size();
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    SheetTrack* current = nullptr;
+    std::vector<int> keyLines; // the line of each key of the current track
+    auto error = [&](const std::string& message) {
+        errors->push_back(fileName + ":" + std::to_string(lineNumber) + ": " + message);
+    };
+
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::vector<std::string> words = tokens(line);
+        if (words.empty()) {
+            continue;
+        }
+        if (words[0] == "track") {
+            if (words.size() != 2) {
+                error("expected 'track NAME'");
+                current = nullptr;
+                continue;
+            }
+            if (words[1].find_first_of("/\\") != std::string::npos) {
+                error("track name '" + words[1] + "' contains a path separator");
+                current = nullptr;
+                continue;
+            }
+            tracks->push_back(SheetTrack{SyncTrack{words[1], {}}, fileName, lineNumber});
+            current = &tracks->back();
+            keyLines.clear();
+            continue;
+        }
+        if (current == nullptr) {
+            error("key before any 'track NAME' line");
+            continue;
+        }
+        if (words.size() < 2 || words.size() > 3) {
+            error("expected 'TIME VALUE [INTERPOLATION]'");
+            continue;
+        }
+        SyncKey key;
+        std::string problem = parseTime(words[0], grid, &key.row);
+        if (problem.empty()) {
+            problem = parseValue(words[1], &key.value);
+        }
+        if (problem.empty() && words.size() == 3) {
+            problem = parseInterpolation(words[2], &key.type);
+        }
+        if (!problem.empty()) {
+            error(problem);
+            continue;
+        }
+        std::vector<SyncKey>& keys = current->track.keys;
+        if (!keys.empty() && key.row == keys.back().row) {
+            error("two keys on row " + formatSheetTime(key.row, grid) + " (the other on line " +
+                  std::to_string(keyLines.back()) + ")");
+            continue;
+        }
+        if (!keys.empty() && key.row < keys.back().row) {
+            error("key at " + formatSheetTime(key.row, grid) + " comes before the key at " +
+                  formatSheetTime(keys.back().row, grid) + " on line " + std::to_string(keyLines.back()) +
+                  ": keys must be in time order");
+            continue;
+        }
+        keys.push_back(key);
+        keyLines.push_back(lineNumber);
+    }
+    return errors->size() == errorsBefore;
+}
+
+std::string formatSheetTime(int32_t row, const SheetGrid& grid) {
+    if (row < 0) {
+        return "r" + std::to_string(row);
+    }
+    const int rowsPerBar = grid.beatsPerBar * grid.rowsPerBeat;
+    const int32_t bar = row / rowsPerBar + 1;
+    const int32_t beat = row % rowsPerBar / grid.rowsPerBeat + 1;
+    const int32_t sub = row % grid.rowsPerBeat;
+    return std::to_string(bar) + ":" + std::to_string(beat) + ":" + std::to_string(sub);
+}
+
+std::string formatSyncSheet(const SyncTrack& track, const SheetGrid& grid) {
+    std::string out = "track " + track.name + "\n";
+    for (const SyncKey& key : track.keys) {
+        char value[32];
+        // Nine significant digits give every float back exactly.
+        std::snprintf(value, sizeof(value), "%.9g", static_cast<double>(key.value));
+        const char* name = syncInterpolationName(key.type);
+        const std::string type = name != nullptr ? name : std::to_string(key.type);
+        char line[128];
+        std::snprintf(line, sizeof(line), "    %-12s %-16s %s\n", formatSheetTime(key.row, grid).c_str(), value,
+                      type.c_str());
+        out += line;
+    }
+    return out;
+}
