@@ -10,6 +10,7 @@ FERROLUX_PACKAGES=(
     libvorbis-dev libfftw3-dev libfreeimage-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool
+    clang libclang-rt-14-dev
 )
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }

@@ -20,6 +20,8 @@ public:
 
     float getValue(const std::string& trackName, const int64_t& timeMs) override;
 
+    double beatsPerMinute() const { return m_beatsPerMinute; }
+    double rowsPerBeat() const { return m_rowsPerBeat; }
     double rowsPerSecond() const { return m_rowsPerSecond; }
     // The fractional row of a music time.
     double rowAt(int64_t timeMs) const { return static_cast<double>(timeMs) * m_rowsPerSecond / 1000.0; }

@@ -82,6 +82,9 @@ double evaluateTrack(const std::vector<SyncKey>& keys, double row) {
     if (keys.empty()) {
         return 0.0;
     }
+    if (std::isnan(row)) {
+        return keys.front().value;
+    }
     // The whole row decides which keys apply; times far outside the grid clamp to its ends.
     const double whole = std::floor(row);
     const int64_t i = whole < std::numeric_limits<int32_t>::min()   ? std::numeric_limits<int32_t>::min()
