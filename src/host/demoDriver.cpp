@@ -1,7 +1,7 @@
 // The show's start-up sequence and main loop.
 #include "host/demoDriver.h"
 
-#include "gfx/glTable.h"
+#include "gfx/glLoader.h"
 #include "host/glWindow.h"
 #include "host/windowProc.h"
 #include "platform/platform_window.h"
@@ -27,7 +27,8 @@ void startUp() {
     const WindowSettings settings = configuredWindowSettings();
     g_glWindow = new GlWindow;
     createGlWindow(settings);
-    platform::setSwapInterval(1);
+    loadGlFunctions(hostGlProcAddress);
+    gl.wglSwapIntervalEXT(1);
     gl.glViewport(0, settings.viewportY, settings.viewportWidth, settings.viewportHeight);
 
     clearFrame();

@@ -6,6 +6,7 @@
 #include "platform/platform_window.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 GlWindow* g_glWindow = nullptr;
@@ -36,7 +37,16 @@ std::string glString(GLenum name) {
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
+int swapIntervalThroughPlatform(int interval) { return platform::setSwapInterval(interval) ? 1 : 0; }
+
 } // namespace
+
+void* hostGlProcAddress(const char* name) {
+    if (std::strcmp(name, "wglSwapIntervalEXT") == 0) {
+        return reinterpret_cast<void*>(&swapIntervalThroughPlatform);
+    }
+    return platform::glProcAddress(name);
+}
 
 WindowSettings configuredWindowSettings() {
     WindowSettings settings;
@@ -98,7 +108,7 @@ void createGlWindow(const WindowSettings& settings) {
         reportFailure(kPixelFormatFailed, detail, false);
         std::exit(1);
     }
-    loadGlCoreFunctions(platform::glProcAddress);
+    loadGlCoreFunctions(hostGlProcAddress);
 
     g_glWindow->window = window;
     g_glWindow->glContext = context;

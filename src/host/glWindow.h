@@ -41,5 +41,9 @@ WindowSettings configuredWindowSettings();
 // Creates the window and the GL context and fills *g_glWindow; exits with code 1 on failure.
 void createGlWindow(const WindowSettings& settings);
 
+// The GL entry-point lookup of the host: the platform's GL proc lookup, plus the swap-interval entry
+// point, which this platform offers through its window layer rather than as a GL extension.
+void* hostGlProcAddress(const char* name);
+
 // Creates the window (hidden) in the requested mode; null after its failure line.
 platform::Window* createWindow(int x, int y, int width, int height, bool fullscreen);
