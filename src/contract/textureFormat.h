@@ -1,0 +1,29 @@
+// The one index enumeration used for the pixel (client data) format and the internal format of
+// textures. The names are what the render-target dump prints.
+#pragma once
+
+#include <cstdint>
+
+enum TextureFormat : int32_t {
+    kFormatR8 = 0,
+    kFormatRG8 = 1,
+    kFormatRGB8 = 2,
+    kFormatRGBA8 = 3,
+    kFormatBGR8 = 4,
+    kFormatBGRA8 = 5,
+    kFormatRGB8Compressed = 6,
+    kFormatRGBA8Compressed = 7,
+    kFormatR16 = 8,
+    kFormatRG16 = 9,
+    kFormatRGB16 = 10,
+    kFormatRGBA16 = 11,
+    kFormatDepth = 12,
+    kFormatDepth16 = 13,
+    kFormatDepth24 = 14,
+    kFormatDepth24Stencil8 = 15,
+};
+
+// Wrap modes of the texture operations; other values pass 0 to GL.
+enum TextureWrap : int32_t { kWrapRepeat = 1, kWrapClampToEdge = 2 };
+
+constexpr bool isDepthFormat(int32_t format) { return format >= kFormatDepth && format <= kFormatDepth24Stencil8; }
