@@ -9,7 +9,7 @@ FERROLUX_PACKAGES=(
     libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
     libvorbis-dev libfftw3-dev libfreeimage-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool x11-utils
     clang libclang-rt-14-dev
 )
 
