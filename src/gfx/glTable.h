@@ -24,7 +24,8 @@
     X(glTexParameterf) X(glTexParameterfv) X(glGetTexParameteriv) X(glGetTexLevelParameteriv)               \
     X(glTexImage1D) X(glTexImage2D) X(glTexSubImage1D) X(glTexSubImage2D) X(glGetTexImage)                   \
     X(glCopyTexImage2D) X(glCopyTexSubImage2D) X(glPixelStorei) X(glReadPixels) X(glReadBuffer)            \
-    X(glDrawBuffer) X(glDrawArrays) X(glDrawElements)
+    X(glDrawBuffer) X(glDrawArrays) X(glDrawElements) X(glAlphaFunc) X(glShadeModel) X(glLightModelfv)      \
+    X(glLightModeli)
 
 #define FERROLUX_GL_GROUP1(X)                                                                                \
     X(glBindBufferARB) X(glBufferDataARB) X(glGenBuffersARB) X(glDeleteBuffersARB) X(glMapBufferARB)        \

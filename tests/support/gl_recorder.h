@@ -6,6 +6,7 @@
 
 #include "gfx/glTable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 namespace glrecord {
 
 inline void formatArg(std::ostringstream& out, const void* p) { out << (p != nullptr ? "ptr" : "null"); }
+inline void formatArg(std::ostringstream& out, std::nullptr_t) { out << "null"; }
 inline void formatArg(std::ostringstream& out, float v) { out << v; }
 inline void formatArg(std::ostringstream& out, double v) { out << v; }
 template <typename T>

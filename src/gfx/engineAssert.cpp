@@ -1,0 +1,6 @@
+// Assertion reports.
+#include "gfx/engineAssert.h"
+
+#include <iostream>
+
+void reportAssertion(const char* condition) { std::cerr << "## ASSERT FAILED: " << condition << std::endl; }

@@ -1,0 +1,101 @@
+// The buffer helper: sizes, usages, and that unbind undoes exactly the last binding.
+#include "gfx/cVBO.h"
+
+#include "support/gl_recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(VBO, IndexBufferOfNineIndicesIsThirtySixBytes) {
+    GlRecorder recorder;
+    cVBO indices(1);
+    const uint32_t data[9] = {};
+    indices.upload(9, data, GL_ELEMENT_ARRAY_BUFFER);
+    EXPECT_EQ(indices.size(), 36);
+    EXPECT_EQ(recorder.calls(), (Calls{glCall("glGenBuffersARB", 1, &data), glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, 0u),
+                                       glCall("glBufferDataARB", GL_ELEMENT_ARRAY_BUFFER, 36, &data, GL_STATIC_DRAW),
+                                       glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, 0u)}));
+}
+
+TEST(VBO, UnbindUndoesTheLastBinding) {
+    GlRecorder recorder;
+    cVBO buffer(2);
+    recorder.clear();
+    buffer.unbind();
+    EXPECT_TRUE(recorder.calls().empty()) << "never bound: nothing to undo";
+
+    struct Case {
+        const char* what;
+        void (*bind)(cVBO&);
+        Calls unbindCalls;
+    };
+    const Case cases[] = {
+        {"positions", [](cVBO& b) { b.bindPositions(); },
+         {glCall("glDisableVertexAttribArray", 0u), glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u)}},
+        {"normals", [](cVBO& b) { b.bindNormals(); },
+         {glCall("glDisableVertexAttribArray", 1u), glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u)}},
+        {"texture coordinates 1", [](cVBO& b) { b.bindTexCoords(1); },
+         {glCall("glDisableVertexAttribArray", 3u), glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u)}},
+        {"indices", [](cVBO& b) { b.bindIndices(); }, {glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, 0u)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.bind(buffer);
+        recorder.clear();
+        buffer.unbind();
+        EXPECT_EQ(recorder.calls(), c.unbindCalls);
+    }
+}
+
+TEST(VBO, BindTexCoordsSetsTheAttributeAtTwoPlusTheSet) {
+    GlRecorder recorder;
+    cVBO buffer(2);
+    recorder.clear();
+    buffer.bindTexCoords(1);
+    EXPECT_EQ(recorder.calls(), (Calls{glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u),
+                                       glCall("glVertexAttribPointer", 3u, 2, GL_FLOAT, GL_FALSE, 0, nullptr),
+                                       glCall("glEnableVertexAttribArray", 3u)}));
+    EXPECT_EQ(buffer.bindingKind(), 4);
+}
+
+TEST(VBO, DynamicUsageBeforeAllocateAndUnknownUsageIgnored) {
+    GlRecorder recorder;
+    cVBO buffer(3);
+    buffer.setUsage(6);
+    EXPECT_EQ(buffer.usage(), static_cast<uint32_t>(GL_DYNAMIC_DRAW));
+    buffer.setUsage(42);
+    EXPECT_EQ(buffer.usage(), static_cast<uint32_t>(GL_DYNAMIC_DRAW));
+    recorder.clear();
+    buffer.allocate(100);
+    EXPECT_EQ(buffer.size(), 1200);
+    EXPECT_EQ(recorder.calls()[1], glCall("glBufferDataARB", GL_ARRAY_BUFFER, 1200, nullptr, GL_DYNAMIC_DRAW));
+}
+
+TEST(VBO, AllocatingWithoutComponentsReportsTheAssertionAndGoesOn) {
+    GlRecorder recorder;
+    cVBO buffer(0);
+    testing::internal::CaptureStderr();
+    buffer.allocate(10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "## ASSERT FAILED: (m_comp_per_attrib > 0) \n");
+    EXPECT_EQ(buffer.size(), 0);
+}
+
+TEST(VBO, MapAndUnmapGoThroughTheArrayBindingAndReleaseIsOnce) {
+    GlRecorder recorder;
+    cVBO buffer(1);
+    recorder.clear();
+    buffer.map();
+    EXPECT_FALSE(buffer.unmap()); // the recorder's unmap returns GL_FALSE
+    buffer.release();
+    buffer.release();
+    EXPECT_EQ(recorder.calls(), (Calls{glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u),
+                                       glCall("glMapBufferARB", GL_ARRAY_BUFFER, GL_WRITE_ONLY),
+                                       glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u),
+                                       glCall("glUnmapBufferARB", GL_ARRAY_BUFFER)}))
+        << "the recorder gives buffer name 0, so release has nothing to delete";
+}
+
+} // namespace
