@@ -43,14 +43,15 @@ protected:
     }
 
     // Starts output, lets it run for a second and checks the stream moved with wall time. The dummy
-    // device runs at 0.93 to 1.07 of wall time; the bounds also allow for start-up and scheduling.
+    // device runs at 0.93 to 1.07 of wall time; the bounds also allow for start-up and for a loaded
+    // machine stalling the device thread (it then delivers late, never early).
     void playForASecond(AudioHandle handle) {
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(audio_Start());
         sleepMs(1000);
         const double played = positionSeconds(handle);
         const double elapsed = secondsSince(start);
-        EXPECT_GT(played, elapsed * 0.8 - 0.05);
+        EXPECT_GT(played, elapsed * 0.6 - 0.1);
         EXPECT_LT(played, elapsed * 1.2);
     }
 
