@@ -1,0 +1,483 @@
+#!/usr/bin/env bash
+# End-to-end cases of the real program: a private copy of the run tree, started from an unrelated
+# folder, on an X server, driven by key presses, judged by its two log files and its exit status.
+#
+#   run_case.sh RUN_DIR WIDTH HEIGHT CASE
+#
+# RUN_DIR is the build's run tree (bin/ beside data/), WIDTH and HEIGHT the build's window size.
+# With DISPLAY set, that X server's screen must be exactly the window size (the test script runs
+# ctest under xvfb-run for this); without it, the case starts its own Xvfb. The display_mode and
+# no_display cases make their own display conditions either way.
+set -u -o pipefail
+
+if (($# != 4)); then
+    echo "usage: $0 RUN_DIR WIDTH HEIGHT CASE" >&2
+    exit 2
+fi
+readonly RUN_DIR=$1 WIDTH=$2 HEIGHT=$3 CASE=$4
+
+readonly WINDOW_TITLE="tolvex opengl"
+readonly MUSIC_NAME="demotrack-2014-03-24e.ogg"
+# Every wait polls up to this long: generous, since the machine is shared and start-up renders
+# with a software GL driver.
+readonly WAIT_SECONDS=${FERROLUX_E2E_WAIT_SECONDS:-30}
+# The show ends 171 s into the music; it may start late and the dummy audio device may run a
+# little slow, hence the margin.
+readonly SHOW_SECONDS=300
+
+work=""
+app=""
+launch=""
+program_pid=""
+program_status=""
+window_id=""
+root_window=""
+xvfb_pid=""
+holder_pid=""
+music=""
+
+log() { printf '[%s] %s\n' "$CASE" "$*"; }
+
+print_logs() {
+    local name
+    [[ -n $app ]] || return 0
+    for name in stdout.txt stderr.txt; do
+        echo "----- $name -----"
+        if [[ -f $app/$name ]]; then
+            cat -- "$app/$name"
+        else
+            echo "(not written)"
+        fi
+    done
+    for name in stdout.txt stderr.txt; do
+        if [[ -f $launch/$name ]]; then
+            echo "----- $name, written to the folder the program was started from -----"
+            cat -- "$launch/$name"
+        fi
+    done
+    if [[ -s ${work:-}/console.txt ]]; then
+        echo "----- the program's console, before its logs were opened -----"
+        cat -- "$work/console.txt"
+    fi
+    echo "-----------------"
+}
+
+fail() {
+    echo "FAIL [$CASE]: $*" >&2
+    print_logs >&2
+    exit 1
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    if [[ -n $program_pid ]]; then
+        kill -TERM "$program_pid" 2>/dev/null
+        wait_until_gone "$program_pid" 5 || kill -KILL "$program_pid" 2>/dev/null
+        wait "$program_pid" 2>/dev/null
+    fi
+    if [[ -n $holder_pid ]]; then
+        kill -TERM "$holder_pid" 2>/dev/null
+        wait "$holder_pid" 2>/dev/null
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill -TERM "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    [[ -n $work ]] && rm -rf -- "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# A child that has ended but is not yet reaped still answers kill -0, so ask /proc for its state.
+process_running() {
+    local state
+    [[ -r /proc/$1/stat ]] || return 1
+    read -r _ _ state _ <"/proc/$1/stat" || return 1
+    [[ $state != Z ]]
+}
+
+wait_until_gone() {
+    local pid=$1 deadline=$((SECONDS + $2))
+    while process_running "$pid"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
+# Reaps the program once it has ended and keeps its exit status.
+reap_program() {
+    [[ -n $program_pid ]] || return 0
+    wait "$program_pid"
+    program_status=$?
+    program_pid=""
+}
+
+program_running() { [[ -n $program_pid ]] && process_running "$program_pid"; }
+
+# An extended regular expression that matches TEXT literally.
+re_literal() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
+
+# --- the display -----------------------------------------------------------------------------
+
+# Starts a private Xvfb and points DISPLAY at it. Xvfb picks a free display number itself and
+# reports it once it accepts clients: several cases may start servers at the same moment, and
+# xvfb-run's own choice of number races between them.
+start_xvfb() {
+    local screen=$1 fd_file="$work/xvfb.display" deadline=$((SECONDS + WAIT_SECONDS))
+    : >"$fd_file"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$fd_file" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    until [[ $(cat -- "$fd_file") == *[0-9]* ]]; do
+        process_running "$xvfb_pid" || { cat -- "$work/xvfb.log" >&2; fail "Xvfb ${screen} did not start"; }
+        ((SECONDS < deadline)) || fail "Xvfb ${screen} reported no display after ${WAIT_SECONDS} s"
+        sleep 0.1
+    done
+    export DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
+    unset XAUTHORITY
+    log "started Xvfb ${screen} on $DISPLAY"
+}
+
+# An X server resets itself whenever its last client leaves (unless started with -noreset) and
+# refuses connections meanwhile: with cases sharing one server in parallel, one case's program
+# quitting could make the next program fail to open the display. A connection of our own, held
+# for the whole case, keeps the server from resetting under this case; opening it is retried.
+# xprop -spy reports the (absent) property once connected and then waits for changes.
+hold_display() {
+    local out="$work/display-hold.txt" deadline=$((SECONDS + WAIT_SECONDS))
+    while :; do
+        stdbuf -oL xprop -root -spy FERROLUX_E2E_HOLD >"$out" 2>&1 &
+        holder_pid=$!
+        while process_running "$holder_pid" && [[ ! -s $out ]]; do
+            sleep 0.1
+        done
+        process_running "$holder_pid" && return 0
+        wait "$holder_pid"
+        holder_pid=""
+        ((SECONDS < deadline)) || fail "cannot connect to DISPLAY=$DISPLAY: $(cat -- "$out")"
+        sleep 0.2
+    done
+}
+
+# The window size is a display mode only on a screen of exactly that size; any other screen
+# fails every case with "failed creating window", which would hide what went wrong.
+use_window_sized_display() {
+    if [[ -z ${DISPLAY:-} ]]; then
+        start_xvfb "${WIDTH}x${HEIGHT}"
+        return
+    fi
+    hold_display
+    local geometry
+    geometry=$(xwininfo -root 2>&1) || fail "cannot reach the X server on DISPLAY=$DISPLAY: $geometry"
+    local w h
+    w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
+    h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
+    [[ $w == "$WIDTH" && $h == "$HEIGHT" ]] ||
+        fail "the screen of DISPLAY=$DISPLAY is ${w}x${h}, the window needs exactly ${WIDTH}x${HEIGHT}" \
+            "(unset DISPLAY to have each case start its own Xvfb)"
+}
+
+# --- the program -----------------------------------------------------------------------------
+
+# Lays out work/app as a run tree of its own, so that parallel cases never share log files.
+# bin/ is copied, not linked: the program finds its folder through its own resolved path, and a
+# link would send it, and its logs, back to the build's run tree.
+# DATA: "built" copies the generated data, "not_ogg" puts random bytes where the music belongs,
+# "missing" leaves the music folder empty.
+prepare_app() {
+    local data=$1
+    work=$(mktemp -d "${TMPDIR:-/tmp}/ferrolux-e2e.XXXXXX") || fail "mktemp failed"
+    work=$(cd -- "$work" && pwd -P)
+    app="$work/app"
+    launch="$work/elsewhere"
+    mkdir -p -- "$app" "$launch"
+    cp -R -- "$RUN_DIR/bin" "$app/bin" || fail "cannot copy $RUN_DIR/bin"
+    case $data in
+    built) cp -R -- "$RUN_DIR/data" "$app/data" || fail "cannot copy $RUN_DIR/data" ;;
+    not_ogg)
+        mkdir -p -- "$app/data/music"
+        head -c 262144 /dev/urandom >"$app/data/music/$MUSIC_NAME"
+        ;;
+    missing) mkdir -p -- "$app/data/music" ;;
+    *) fail "unknown data layout '$data'" ;;
+    esac
+    music="$app/data/music/$MUSIC_NAME"
+}
+
+# Starts the program from a folder other than its run tree; the start-up log must still name the
+# run tree as the working folder. Extra arguments are NAME=VALUE settings for the program's
+# environment; they come after the default audio driver, so a case can override it.
+start_program() {
+    env -C "$launch" SDL_AUDIODRIVER=dummy "$@" "$app/bin/ferrolux" </dev/null >"$work/console.txt" 2>&1 &
+    program_pid=$!
+    log "started the program (pid $program_pid)"
+}
+
+# Polls FILE (in the run tree) until a line matches the regular expression RE. Fails at the
+# timeout, or as soon as the program has ended without writing it.
+wait_for_line() {
+    local file="$app/$1" re=$2 what=$3 deadline=$((SECONDS + WAIT_SECONDS))
+    while ! grep -Eq -- "$re" "$file" 2>/dev/null; do
+        if ! program_running; then
+            reap_program
+            grep -Eq -- "$re" "$file" 2>/dev/null && return 0
+            fail "the program ended (exit status $program_status) without writing $what to $1"
+        fi
+        ((SECONDS < deadline)) || fail "waited ${WAIT_SECONDS} s for $what in $1"
+        sleep 0.2
+    done
+}
+
+wait_for_exit() {
+    local seconds=${1:-$WAIT_SECONDS}
+    [[ -n $program_pid ]] || return 0
+    wait_until_gone "$program_pid" "$seconds" || fail "the program is still running after ${seconds} s"
+    reap_program
+}
+
+expect_status() {
+    [[ $program_status == "$1" ]] || fail "exit status $program_status, expected $1"
+}
+
+# Fails unless FILE has lines matching each regular expression, in this order; other lines may
+# come between them.
+expect_in_order() {
+    local file=$1
+    shift
+    local -a res=("$@")
+    local i=0 line
+    while ((i < ${#res[@]})) && IFS= read -r line; do
+        if [[ $line =~ ${res[i]} ]]; then
+            i=$((i + 1))
+        fi
+    done <"$app/$file"
+    ((i == ${#res[@]})) || fail "$file has no line matching /${res[i]}/ (after the earlier expected lines)"
+}
+
+line_count() { wc -l <"$app/$1"; }
+
+# Fails unless the lines of FILE after its first SKIP lines are exactly the ones given.
+expect_lines_after() {
+    local file=$1 skip=$2
+    shift 2
+    local expected got
+    expected=$(printf '%s\n' "$@")
+    got=$(tail -n +$((skip + 1)) -- "$app/$file")
+    [[ $got == "$expected" ]] || fail "after its first $skip lines, $file should be exactly:"$'\n'"$expected"
+}
+
+# Keys go to the program's own window as events addressed to it (xdotool key --window, which
+# uses XSendEvent), not through XTEST. XTEST follows the input focus, and there is no window
+# manager to keep it: cases share one X server in parallel, and SDL gives each new window the
+# focus as it appears, so keys sent after a windowfocus could land in another case's program.
+# SDL accepts the synthetic events and reads both the key (Escape, Home) and the text ('m', 'M')
+# from the event's key code and modifier state, which xdotool fills in.
+find_window() {
+    [[ -n $window_id ]] && return 0
+    local deadline=$((SECONDS + WAIT_SECONDS)) errors="$work/xdotool-search.txt"
+    # The search walks every window on the server and gives up when one of them vanishes under
+    # it, as another case's window may: search again.
+    until window_id=$(xdotool search --all --pid "$program_pid" --name "^${WINDOW_TITLE}\$" 2>"$errors" |
+        head -n 1) && [[ -n $window_id ]]; do
+        if ! program_running; then
+            reap_program
+            fail "the program ended (exit status $program_status) before keys could be sent"
+        fi
+        ((SECONDS < deadline)) ||
+            fail "no window titled '$WINDOW_TITLE' of pid $program_pid after ${WAIT_SECONDS} s:" \
+                "$(cat -- "$errors")"
+        sleep 0.2
+    done
+}
+
+# xdotool keeps to XSendEvent only while the target window does not have the input focus; for
+# the focused window it switches to XTEST, whose keys go wherever the focus is by the time they
+# arrive, and another case's new window may have taken it by then. So the focus moves to the
+# root window first: once our window has appeared, nothing hands the focus back to it.
+unfocus_window() {
+    find_window
+    if [[ -z $root_window ]]; then
+        root_window=$(xwininfo -root | awk '/Window id:/ {print $4}')
+        [[ -n $root_window ]] || fail "cannot find the root window of DISPLAY=$DISPLAY"
+    fi
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    xdotool windowfocus "$root_window" 2>/dev/null
+    while [[ $(xdotool getwindowfocus -f 2>/dev/null) == "$window_id" ]]; do
+        ((SECONDS < deadline)) || fail "the program's window keeps the input focus"
+        sleep 0.2
+        xdotool windowfocus "$root_window" 2>/dev/null
+    done
+}
+
+send_keys() {
+    unfocus_window
+    xdotool key --window "$window_id" "$@" || fail "xdotool could not send: $*"
+}
+
+# Only the press of a key that ends the program: its release would go to a window that may
+# already be gone.
+send_quit_key() {
+    unfocus_window
+    xdotool keydown --window "$window_id" "$1" || fail "xdotool could not send $1"
+}
+
+readonly LATENCY_RE='^# info: bass latency: [0-9]+ms$'
+
+wait_until_playing() { wait_for_line stdout.txt "$LATENCY_RE" "the latency line"; }
+
+# --- the cases -------------------------------------------------------------------------------
+
+# A run tree with the generated data, on a screen of the window's size, playing.
+start_playing_show() {
+    prepare_app built
+    use_window_sized_display
+    start_program
+    wait_until_playing
+}
+
+case_startup_logs_and_keys() {
+    start_playing_show
+
+    [[ ! -e $launch/stdout.txt && ! -e $launch/stderr.txt ]] ||
+        fail "log files were written to the folder the program was started from"
+    [[ $(head -n 1 -- "$app/stdout.txt") == "cwd: $app" ]] ||
+        fail "stdout.txt should start with 'cwd: $app'"
+    local streaming
+    streaming="^$(re_literal "# bass streaming file \"$music\" [size: ")[0-9]+"
+    streaming+="$(re_literal " bytes]# [length: 2m51s]")\$"
+    expect_in_order stdout.txt \
+        '^# glinfo: Vendor:   .+$' \
+        '^#         Renderer: .+$' \
+        '^#         Version:  .+$' \
+        '^# bass buffering [0-9]+ms$' \
+        "$streaming" \
+        "$LATENCY_RE"
+
+    # Start-up may have warned on stderr.txt; only what the keys add is judged. Upper-case M and L
+    # come before Home, so once Home has been answered they have been handled too.
+    local warnings
+    warnings=$(line_count stderr.txt)
+    send_keys m m l M L Home
+    wait_for_line stdout.txt '^fft-window off$' "'fft-window off' (the answer to Home)"
+    expect_lines_after stderr.txt "$warnings" mute unmute limited
+
+    send_quit_key q
+    wait_for_exit
+    expect_status 0
+    expect_lines_after stderr.txt "$warnings" mute unmute limited
+}
+
+# quit_by_<key>: that key alone ends a fresh run.
+case_quit_by() {
+    local key=$1
+    start_playing_show
+    send_quit_key "$key"
+    wait_for_exit
+    expect_status 0
+    ! grep -q 'out of demo' "$app/stderr.txt" || fail "the show ran to its end instead of quitting on $key"
+}
+
+# A file that is not Ogg Vorbis is reported, and the show goes on without music; only a key ends
+# it then.
+case_not_ogg_music() {
+    prepare_app not_ogg
+    use_window_sized_display
+    start_program
+    local unrecognised="^$(re_literal "# bass didn't recognize the filetype: \"$music\"")\$"
+    wait_for_line stderr.txt "$unrecognised" "the unrecognised-file line"
+    expect_in_order stderr.txt \
+        "^$(re_literal "# ERRR: whoops, bass failed . Errorcode: 41 BASS_ERROR_FILEFORM")\$" \
+        "$unrecognised"
+    # A deliberate pause: ending soon after the report is the fault looked for here.
+    sleep 3
+    if ! program_running; then
+        reap_program
+        fail "the program ended (exit status $program_status) after reporting the file"
+    fi
+    send_quit_key q
+    wait_for_exit
+    expect_status 0
+}
+
+# Start-up failures, once the run tree and display are set up: the program, with NAME=VALUE
+# settings for its environment, reports the lines given (regular expressions, in this order) on
+# stderr.txt and ends with STATUS.
+#   expect_failure STATUS [NAME=VALUE...] -- LINE_RE...
+expect_failure() {
+    local status=$1
+    shift
+    local -a env_args=()
+    while (($# > 0)) && [[ $1 != -- ]]; do
+        env_args+=("$1")
+        shift
+    done
+    shift
+    start_program "${env_args[@]}"
+    wait_for_line stderr.txt "${!#}" "the failure report"
+    expect_in_order stderr.txt "$@"
+    wait_for_exit
+    expect_status "$status"
+}
+
+case_missing_music() {
+    prepare_app missing
+    use_window_sized_display
+    expect_failure 1 -- "^$(re_literal "## ERRR: can't read music file \"$music\"")\$"
+}
+
+case_no_display() {
+    prepare_app built
+    # No X server and no other video system to stand in for one: the window cannot exist.
+    unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+    expect_failure 1 -- \
+        "^$(re_literal "RegisterClass() failed: Cannot register window class.")\$" \
+        '^##        .+$'
+}
+
+# A missing sound device is reported, after which the program ends without an error status.
+case_no_audio_device() {
+    prepare_app built
+    use_window_sized_display
+    expect_failure 0 SDL_AUDIODRIVER=nosuchdriver -- \
+        "^$(re_literal "## ERRR: bass: Error(3): Can't initialize device")\$" \
+        '^##        .+$'
+}
+
+# A screen that has no mode of the window's size.
+case_display_mode() {
+    local screen=1024x768
+    [[ $screen != "${WIDTH}x${HEIGHT}" ]] || screen=800x600
+    prepare_app built
+    start_xvfb "$screen"
+    expect_failure 1 -- "^$(re_literal "failed creating window, exiting")\$"
+}
+
+case_full_show() {
+    start_playing_show
+    log "playing the whole track"
+    wait_for_exit "$SHOW_SECONDS"
+    expect_status 0
+    [[ $(tail -n 1 -- "$app/stderr.txt") == "out of demo..." ]] ||
+        fail "the last line of stderr.txt should be 'out of demo...'"
+}
+
+for tool in xdotool xwininfo xprop Xvfb; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xdotool, x11-utils, xvfb)"
+done
+[[ -x $RUN_DIR/bin/ferrolux && -f $RUN_DIR/data/music/$MUSIC_NAME ]] ||
+    fail "no run tree in $RUN_DIR: build it first (cmake --build)"
+
+case $CASE in
+quit_by_*) case_quit_by "${CASE#quit_by_}" ;;
+startup_logs_and_keys | not_ogg_music | missing_music | no_display | no_audio_device | display_mode | \
+    full_show)
+    "case_$CASE"
+    ;;
+*)
+    echo "unknown case '$CASE'" >&2
+    exit 2
+    ;;
+esac
+log "passed"
