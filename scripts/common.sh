@@ -7,9 +7,9 @@ FERROLUX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FERROLUX_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
-    libvorbis-dev libfftw3-dev libfreeimage-dev
+    libvorbis-dev libfftw3-dev libfreeimage-dev libassimp-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils x11-apps imagemagick vorbis-tools
     clang libclang-rt-14-dev
 )
 

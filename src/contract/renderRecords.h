@@ -69,8 +69,17 @@ struct RenderState {
 
 static_assert(sizeof(RenderState) == 8, "RenderState is 8 bytes");
 
-// The word a render state packs into, byte 0 lowest; equal states have equal words.
+// The word a render state packs into, byte 0 lowest; equal states have equal words. Constant
+// evaluation needs a compiler that can bit_cast bit-fields (GCC, which builds every deliverable).
+#if defined(__clang__)
+inline uint64_t renderStateBits(const RenderState& state) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &state, sizeof(bits));
+    return bits;
+}
+#else
 constexpr uint64_t renderStateBits(const RenderState& state) { return std::bit_cast<uint64_t>(state); }
+#endif
 
 // Sets the four blend factors (colour source, colour destination, alpha source, alpha destination).
 inline void setBlendFactors(RenderState& state, int srcColor, int dstColor, int srcAlpha, int dstAlpha) {
@@ -90,6 +99,7 @@ inline void setBlendWord(RenderState& state, uint16_t word) {
     std::memcpy(&state, bytes, sizeof(bytes));
 }
 
+#if !defined(__clang__)
 namespace renderStateLayout {
 constexpr RenderState only(void (*set)(RenderState&)) {
     RenderState s{};
@@ -110,6 +120,7 @@ static_assert(renderStateBits(only([](RenderState& s) { s.blendSrcAlpha = 0xF; }
 static_assert(renderStateBits(only([](RenderState& s) { s.blendDstAlpha = 0xF; })) == 0xF000000000);
 static_assert(renderStateBits(only([](RenderState& s) { s.colorMask = 0xF; })) == 0xF0000000000);
 } // namespace renderStateLayout
+#endif
 
 // A texture as every texture operation returns or takes it. Allocated by the host, never freed
 // during the run; plug-ins hold plain pointers and read the fields.

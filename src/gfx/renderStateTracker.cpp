@@ -3,6 +3,8 @@
 
 #include "gfx/glTable.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr GLenum kDepthFunctions[8] = {GL_LESS, GL_LEQUAL, GL_GREATER, GL_EQUAL, GL_GEQUAL, GL_ALWAYS, GL_ALWAYS,
@@ -26,7 +28,8 @@ void enable(GLenum capability, bool on) {
 RenderStateTracker::RenderStateTracker() { m_stack.reserve(kReservedDepth); }
 
 void RenderStateTracker::forgetApplied() {
-    m_applied = std::bit_cast<RenderState>(~renderStateBits(m_pending));
+    const uint64_t complement = ~renderStateBits(m_pending);
+    std::memcpy(&m_applied, &complement, sizeof(m_applied));
 }
 
 void RenderStateTracker::apply() {

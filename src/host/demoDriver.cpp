@@ -1,25 +1,44 @@
 // The show's start-up sequence and main loop.
 #include "host/demoDriver.h"
 
-#include "gfx/glLoader.h"
+#include "contract/cModuleInput.h"
+#include "gfx/gfxContext.h"
+#include "host/file_helpers.h"
 #include "host/glWindow.h"
+#include "host/moduleLoader.h"
+#include "host/showFrames.h"
 #include "host/windowProc.h"
 #include "platform/platform_window.h"
+#include "post/post_copy.h"
+#include "post/post_programs.h"
 #include "sound/cSoundModule_bass.h"
+#include "sync/cSyncRocket.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 namespace {
 
 constexpr const char* kMusicFile = "data/music/demotrack-2014-03-24e.ogg";
+constexpr const char* kPluginFolder = "bin/";
+constexpr const char* kCacheFolder = "bin/dll_cache/";
+constexpr double kBeatsPerMinute = 140.0;
+constexpr double kRowsPerBeat = 8.0;
 // The show ends at the first music position above this.
 constexpr int32_t kEndOfShowMs = 171000;
 
-void clearFrame() {
-    gl.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+// The subsystems, created once and kept until the process ends.
+gfxContext* g_gfx = nullptr;
+cSyncRocket* g_sync = nullptr;
+cModuleInput* g_input = nullptr;
+ModuleLoader* g_loader = nullptr;
+Texture* g_loadingPicture = nullptr;
+
+void present() { platform::swapWindow(g_glWindow->window); }
+
+const FrameHooks kHooks{present, platform::delayMs, pumpWindowMessages};
 
 } // namespace
 
@@ -27,12 +46,17 @@ void startUp() {
     const WindowSettings settings = configuredWindowSettings();
     g_glWindow = new GlWindow;
     createGlWindow(settings);
-    loadGlFunctions(hostGlProcAddress);
-    gl.wglSwapIntervalEXT(1);
-    gl.glViewport(0, settings.viewportY, settings.viewportWidth, settings.viewportHeight);
 
-    clearFrame();
-    platform::swapWindow(g_glWindow->window);
+    setGfxProcLookup(hostGlProcAddress);
+    g_gfx = new gfxContext;
+    g_gfx->init(g_glWindow);
+
+    // First picture while everything else loads.
+    g_gfx->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    g_gfx->clear(3);
+    g_loadingPicture = g_gfx->loadTexture(kLoadingPicture, 0, 2, 0, 0);
+    post_copy(g_gfx, g_loadingPicture);
+    present();
 
     auto* sound = new cSoundModule_bass;
     sound->init(g_glWindow->window);
@@ -41,15 +65,46 @@ void startUp() {
         std::exit(1);
     }
     g_soundModule = sound;
+
+    g_sync = new cSyncRocket(kBeatsPerMinute, kRowsPerBeat);
+    g_sync->open();
+
+    g_input = new cModuleInput;
+    g_input->setGfx(g_gfx);
+    g_input->setSync(g_sync);
+    g_input->setSound(sound);
+
+    post_load_all(g_input->getGfx());
+
+    g_loader = new ModuleLoader(makeAbsolutePath(kPluginFolder), makeAbsolutePath(kCacheFolder), kPluginPattern);
+    g_loader->loadAll();
+    const std::vector<ModuleRecord*>& records = g_loader->records();
+    const auto n = static_cast<float>(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        cRenderModuleBase* scene = records[i]->scene;
+        if (scene == nullptr) {
+            continue;
+        }
+        std::cout << "loading \"" << scene->name() << "\"..." << std::endl;
+        scene->init(g_input);
+        pumpWindowMessages();
+        const float index = static_cast<float>(i);
+        drawLoadingScreen(g_gfx, std::max(index - 1.0f, 0.0f) / n, index / n, kHooks);
+    }
+    // With no plug-ins the bar has no steps to show: it simply fills.
+    drawLoadingScreen(g_gfx, n > 0.0f ? (n - 1.0f) / n : 0.0f, 1.0f, kHooks);
+    fadeOutLoadingScreen(g_gfx, g_loadingPicture, kHooks);
 }
 
 void runMainLoop() {
     audio_Start();
     for (;;) {
         pumpWindowMessages();
-        clearFrame();
+        g_gfx->frameCounter =
+            g_gfx->frameCounter == std::numeric_limits<int32_t>::max() ? 0 : g_gfx->frameCounter + 1;
+        renderLayers(g_gfx, g_input, g_loader->records());
         g_soundModule->update();
-        platform::swapWindow(g_glWindow->window);
+        present();
         if (g_soundModule->positionMs() > kEndOfShowMs) {
             break;
         }

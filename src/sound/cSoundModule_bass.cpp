@@ -165,6 +165,9 @@ bool cSoundModule_bass::load(const std::string& givenPath) {
         std::cout << std::endl;
     }
 
+    // Output is paused first as well: otherwise a device callback between starting the channel and
+    // pausing could already play a buffer of the music, and the show would not begin at time 0.
+    audio_Pause();
     audio_ChannelUpdate(m_channel, 0);
     audio_ChannelPlay(m_channel, true);
     audio_Pause();

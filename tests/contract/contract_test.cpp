@@ -139,3 +139,37 @@ TEST(Contract, ViewportStartsUnsetAndFrameCounterAtZero) {
 }
 
 } // namespace
+
+namespace {
+
+// The same layout checks the compiler makes, at run time, so every compiler's build is covered.
+TEST(Contract, RenderStateFieldsSitAtTheirBits) {
+    struct Case {
+        const char* field;
+        void (*set)(RenderState&);
+        uint64_t bits;
+    };
+    const Case cases[] = {
+        {"depth write", [](RenderState& s) { s.depthWrite = 1; }, 0x1},
+        {"depth function", [](RenderState& s) { s.depthFunction = 7; }, 0xE},
+        {"clip planes", [](RenderState& s) { s.clipPlanes = 0xF; }, 0xF00},
+        {"polygon mode", [](RenderState& s) { s.polygonMode = 3; }, 0x30000},
+        {"cull face", [](RenderState& s) { s.cullFace = 1; }, 0x40000},
+        {"culled side", [](RenderState& s) { s.cullBack = 1; }, 0x80000},
+        {"front face", [](RenderState& s) { s.frontFaceCcw = 1; }, 0x100000},
+        {"multisample", [](RenderState& s) { s.multisample = 1; }, 0x200000},
+        {"blend source colour", [](RenderState& s) { s.blendSrcColor = 0xF; }, 0xF000000},
+        {"blend destination colour", [](RenderState& s) { s.blendDstColor = 0xF; }, 0xF0000000},
+        {"blend source alpha", [](RenderState& s) { s.blendSrcAlpha = 0xF; }, 0xF00000000},
+        {"blend destination alpha", [](RenderState& s) { s.blendDstAlpha = 0xF; }, 0xF000000000},
+        {"colour mask", [](RenderState& s) { s.colorMask = 0xF; }, 0xF0000000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        RenderState state{};
+        c.set(state);
+        EXPECT_EQ(renderStateBits(state), c.bits);
+    }
+}
+
+} // namespace

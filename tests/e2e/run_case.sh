@@ -124,11 +124,12 @@ re_literal() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
 
 # Starts a private Xvfb and points DISPLAY at it. Xvfb picks a free display number itself and
 # reports it once it accepts clients: several cases may start servers at the same moment, and
-# xvfb-run's own choice of number races between them.
+# xvfb-run's own choice of number races between them. Arguments after the screen size go to Xvfb.
 start_xvfb() {
     local screen=$1 fd_file="$work/xvfb.display" deadline=$((SECONDS + WAIT_SECONDS))
+    shift
     : >"$fd_file"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$fd_file" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "$@" 3>"$fd_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     until [[ $(cat -- "$fd_file") == *[0-9]* ]]; do
         process_running "$xvfb_pid" || { cat -- "$work/xvfb.log" >&2; fail "Xvfb ${screen} did not start"; }
@@ -179,6 +180,104 @@ use_window_sized_display() {
             "(unset DISPLAY to have each case start its own Xvfb)"
 }
 
+# Cases that judge the picture read it from the root window, so they need a screen of their own:
+# on a server shared with other cases, every window covers the same place and the screenshot would
+# show whichever is on top. The root is white, so a screen without the program's window never
+# passes for any colour the show draws.
+use_private_screen() {
+    local tool
+    for tool in xwd convert; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: x11-apps, imagemagick)"
+    done
+    start_xvfb "${WIDTH}x${HEIGHT}" -wr
+}
+
+# --- the picture -----------------------------------------------------------------------------
+
+# Samples a 5x3 grid over the middle half of the screen's height: inside the letterbox picture of
+# either window size, and covering its width.
+screen_samples() {
+    local top=$((HEIGHT / 4)) rows=$((HEIGHT / 2))
+    xwd -root -silent 2>/dev/null |
+        convert xwd:- -crop "${WIDTH}x${rows}+0+${top}" +repage -sample '5x3!' -depth 8 txt:- 2>/dev/null |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# Names the screen's colour: red, green, blue, black or white when every sample is exactly that
+# colour (cleared frames have exact values, while the loading picture's darkest fade frames come
+# within a step or two of black), "other" when not, "unreadable" when there was no screenshot.
+screen_colour() {
+    screen_samples | awk '
+        { n++; key = $1 " " $2 " " $3; if (n == 1) first = key; else if (key != first) mixed = 1 }
+        END {
+            if (n != 15) { print "unreadable"; exit }
+            if (mixed) { print "other"; exit }
+            name["255 0 0"] = "red"; name["0 255 0"] = "green"; name["0 0 255"] = "blue"
+            name["0 0 0"] = "black"; name["255 255 255"] = "white"
+            print (first in name) ? name[first] : "other"
+        }'
+}
+
+is_one_of() {
+    local item=$1 candidate
+    shift
+    for candidate; do
+        [[ $item == "$candidate" ]] && return 0
+    done
+    return 1
+}
+
+now_ms() {
+    local us=${EPOCHREALTIME//[.,]/}
+    echo $((10#$us / 1000))
+}
+
+# Screenshots the show over and over until it has shown the COLOURs in this order, each for at
+# least MIN_RUN screenshots in a row. The show's own clock decides when its colours change, so
+# only their order is judged, not when they came. Before the first colour any picture other than
+# the expected ones may show (the loading screen, its fade); after it, every screenshot must be
+# the current colour or the next one.
+#   expect_colours MIN_RUN COLOUR...
+expect_colours() {
+    local min_run=$1
+    shift
+    local -a want=("$@")
+    local last=$((${#want[@]} - 1)) stage=-1 run=0 colour seen="" start deadline=$((SECONDS + WAIT_SECONDS))
+    start=$(now_ms)
+    while :; do
+        if ! program_running; then
+            reap_program
+            fail "the program ended (exit status $program_status) while the screen was watched; screenshots:$seen"
+        fi
+        colour=$(screen_colour)
+        local ms=$(($(now_ms) - start))
+        seen+=" $((ms / 1000)).$((ms % 1000 / 100))s:$colour"
+        if ((stage < 0)); then
+            if [[ $colour == "${want[0]}" ]]; then
+                stage=0
+                run=1
+            elif is_one_of "$colour" "${want[@]}"; then
+                fail "the screen turned $colour before it was ${want[0]}; screenshots:$seen"
+            fi
+        elif [[ $colour == "${want[stage]}" ]]; then
+            run=$((run + 1))
+        elif ((stage < last && run >= min_run)) && [[ $colour == "${want[stage + 1]}" ]]; then
+            stage=$((stage + 1))
+            run=1
+        else
+            fail "expected the colours ${want[*]} in this order, each in at least $min_run screenshots;" \
+                "screenshots:$seen"
+        fi
+        if ((stage == last && run >= min_run)); then
+            log "screenshots:$seen"
+            return 0
+        fi
+        ((SECONDS < deadline)) ||
+            fail "the screen did not show ${want[*]} within ${WAIT_SECONDS} s; screenshots:$seen"
+        sleep 0.2
+    done
+}
+
 # --- the program -----------------------------------------------------------------------------
 
 # Lays out work/app as a run tree of its own, so that parallel cases never share log files.
@@ -213,6 +312,50 @@ start_program() {
     env -C "$launch" SDL_AUDIODRIVER=dummy "$@" "$app/bin/ferrolux" </dev/null >"$work/console.txt" 2>&1 &
     program_pid=$!
     log "started the program (pid $program_pid)"
+}
+
+# Takes out any scene plug-ins the build's run tree holds (the show's own scenes), so that a case
+# decides alone which plug-ins its run tree has.
+remove_scene_plugins() {
+    find "$app/bin" -maxdepth 1 -type f -iname 'render*.so' -delete ||
+        fail "cannot remove the scene plug-ins from $app/bin"
+}
+
+# Copies the named test plug-ins (built into FERROLUX_E2E_PLUGIN_DIR) into the run tree's bin/.
+add_test_plugins() {
+    local dir=${FERROLUX_E2E_PLUGIN_DIR:-} name
+    [[ -n $dir && -d $dir ]] ||
+        fail "FERROLUX_E2E_PLUGIN_DIR='$dir' is no folder of test plug-ins (ctest sets it)"
+    for name; do
+        cp -- "$dir/$name" "$app/bin/$name" || fail "cannot copy the test plug-in $dir/$name"
+    done
+}
+
+# Replaces the run tree's sync tracks with those compiled from SHEET by the run tree's own tool.
+use_sync_sheet() {
+    local sheet=$1 out
+    rm -rf -- "$app/data/sync"
+    out=$("$app/bin/ferrolux-tool" tracks build "$sheet" -o "$app/data/sync" 2>&1) ||
+        fail "ferrolux-tool could not compile $sheet: $out"
+}
+
+# Fails unless the compiled track NAME has, at each music time (ms) given, the value given:
+#   expect_track NAME MS=VALUE...
+# A check of the case's own sheet: a mistake there would otherwise show as a fault of the program.
+expect_track() {
+    local name=$1 pair got
+    shift
+    local -a times=() values=()
+    for pair; do
+        times+=("${pair%%=*}")
+        values+=("${pair#*=}")
+    done
+    got=$("$app/bin/ferrolux-tool" tracks eval "$app/data/sync" "$name" "${times[@]}" 2>&1) ||
+        fail "ferrolux-tool cannot evaluate $name: $got"
+    local -a got_values
+    mapfile -t got_values <<<"$got"
+    [[ ${got_values[*]} == "${values[*]}" ]] ||
+        fail "the track $name is ${got_values[*]} at ${times[*]} ms, the case needs ${values[*]}"
 }
 
 # Polls FILE (in the run tree) until a line matches the regular expression RE. Fails at the
@@ -254,6 +397,30 @@ expect_in_order() {
         fi
     done <"$app/$file"
     ((i == ${#res[@]})) || fail "$file has no line matching /${res[i]}/ (after the earlier expected lines)"
+}
+
+# Fails unless FILE has a line matching the first regular expression that the following lines
+# match, one each, and the line after them does not match the last: a report of exactly that many
+# lines.
+expect_block() {
+    local file=$1
+    shift
+    local -a res=("$@")
+    local -a lines
+    mapfile -t lines <"$app/$file"
+    local i k n=${#res[@]}
+    for ((i = 0; i < ${#lines[@]}; i++)); do
+        [[ ${lines[i]} =~ ${res[0]} ]] || continue
+        for ((k = 1; k < n; k++)); do
+            [[ ${lines[i + k]-} =~ ${res[k]} ]] ||
+                fail "in $file, line $((i + k + 1)) after /${res[0]}/ does not match /${res[k]}/"
+        done
+        if ((n > 1)) && [[ ${lines[i + n]-} =~ ${res[n - 1]} ]]; then
+            fail "in $file, the report starting /${res[0]}/ runs past its $n lines"
+        fi
+        return 0
+    done
+    fail "$file has no line matching /${res[0]}/"
 }
 
 line_count() { wc -l <"$app/$1"; }
@@ -463,6 +630,106 @@ case_full_show() {
         fail "the last line of stderr.txt should be 'out of demo...'"
 }
 
+# Writes the sync sheet of the layer case: flat_a red on layer 1 for the whole show; flat_b green,
+# over it on layer 2 from bar 3 and off again from bar 5.
+write_layer_sheet() {
+    local sheet=$1 scene r g b
+    {
+        echo "; flat_a draws red throughout; flat_b draws green over it during bars 3 and 4."
+        echo "track flat_a#layer"
+        echo "    1:1:0  1  step"
+        echo "track flat_b#layer"
+        echo "    1:1:0  0  step"
+        echo "    3:1:0  2  step"
+        echo "    5:1:0  0  step"
+        while read -r scene r g b; do
+            printf 'track %s#r\n    1:1:0  %s  step\n' "$scene" "$r"
+            printf 'track %s#g\n    1:1:0  %s  step\n' "$scene" "$g"
+            printf 'track %s#b\n    1:1:0  %s  step\n' "$scene" "$b"
+        done <<<$'flat_a 1 0 0\nflat_b 0 1 0'
+    } >"$sheet"
+}
+
+# Plug-ins found by a case-insensitive pattern, loaded from copies in the cache, two of them
+# broken; the scenes draw by their layer tracks, a higher layer over a lower one.
+case_plugins_draw_layers() {
+    prepare_app built
+    remove_scene_plugins
+    local -a plugins=(RenderFlatA.so RenderFlatB.so renderBroken.so RenderNoCreate.so)
+    add_test_plugins "${plugins[@]}"
+    # The cache holds a copy from an earlier run, which start-up must clear away.
+    mkdir -p -- "$app/bin/dll_cache"
+    echo "stale copy of a plug-in" >"$app/bin/dll_cache/old.so"
+
+    write_layer_sheet "$work/layers.sheet"
+    use_sync_sheet "$work/layers.sheet"
+    # Bar 3 starts at 3428.6 ms and bar 5 at 6857.1 ms.
+    expect_track 'flat_a#layer' 0=1 3500=1 7000=1
+    expect_track 'flat_b#layer' 0=0 3400=0 3450=2 6850=2 6870=0 20000=0
+    expect_track 'flat_b#g' 0=1 5000=1
+
+    use_private_screen
+    start_program
+    wait_for_line stdout.txt "^$(re_literal 'loading "flat_b"...')\$" "flat_b's loading line"
+    # Red until bar 3, green while flat_b's layer is above flat_a's, red again once it is 0.
+    expect_colours 2 red green red
+
+    expect_in_order stdout.txt \
+        '^# ROCKET reading from ' \
+        "^$(re_literal 'loading "flat_a"...')\$" \
+        "^$(re_literal 'loading "flat_b"...')\$"
+    (($(grep -c '^loading ' "$app/stdout.txt") == 2)) || fail "stdout.txt should name exactly the two scenes loaded"
+
+    local cache="$app/bin/dll_cache"
+    expect_block stderr.txt \
+        "^$(re_literal "## ERRR: code module-load failed: \"$cache/renderBroken.so\"")\$" \
+        '^##        .+$' \
+        '^##        .+$'
+    # Loading goes in ascending case-insensitive name order: the text file before RenderNoCreate.
+    expect_in_order stderr.txt \
+        "^$(re_literal "## ERRR: code module-load failed: \"$cache/renderBroken.so\"")\$" \
+        "^$(re_literal "## ERRR: code module-load failed: \"$cache/RenderNoCreate.so\"").*CreateScene"
+    ! grep -q 'RenderFlat' "$app/stderr.txt" || fail "stderr.txt reports a fault with a working plug-in"
+
+    [[ ! -e $cache/old.so ]] || fail "the stale bin/dll_cache/old.so is still there"
+    local name
+    for name in "${plugins[@]}"; do
+        cmp -s -- "$app/bin/$name" "$cache/$name" || fail "bin/dll_cache/ holds no copy of $name"
+    done
+
+    send_quit_key q
+    wait_for_exit
+    expect_status 0
+    ! grep -q 'out of demo' "$app/stderr.txt" || fail "the show ran to its end instead of quitting on q"
+}
+
+# Without plug-ins the show warns and goes on with black frames until a key ends it.
+case_no_plugins_black_show() {
+    prepare_app built
+    remove_scene_plugins
+    # A working scene library by a name outside the pattern is no plug-in.
+    add_test_plugins RenderFlatA.so
+    local decoy
+    for decoy in FlatA.so RenderFlatA.so.off; do
+        cp -- "$app/bin/RenderFlatA.so" "$app/bin/$decoy" || fail "cannot copy the plug-in to $decoy"
+    done
+    rm -f -- "$app/bin/RenderFlatA.so"
+
+    use_private_screen
+    start_program
+    local warning="## WARN: didn't find any dlls in \"$app/bin/render*.so\""
+    # The second line is awaited: the first may be in the file before it.
+    wait_for_line stderr.txt "^$(re_literal "# cwd: $app")\$" "the working folder after the plug-in warning"
+    expect_block stderr.txt "^$(re_literal "$warning")\$" "^$(re_literal "# cwd: $app")\$"
+    # About three seconds of black, after the loading screen has faded.
+    expect_colours 10 black
+    ! grep -q '^loading ' "$app/stdout.txt" || fail "stdout.txt names a scene loaded"
+
+    send_quit_key Escape
+    wait_for_exit
+    expect_status 0
+}
+
 for tool in xdotool xwininfo xprop Xvfb; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xdotool, x11-utils, xvfb)"
 done
@@ -472,7 +739,7 @@ done
 case $CASE in
 quit_by_*) case_quit_by "${CASE#quit_by_}" ;;
 startup_logs_and_keys | not_ogg_music | missing_music | no_display | no_audio_device | display_mode | \
-    full_show)
+    full_show | plugins_draw_layers | no_plugins_black_show)
     "case_$CASE"
     ;;
 *)

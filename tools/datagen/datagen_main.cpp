@@ -1,7 +1,10 @@
 // ferrolux-datagen: writes the generated files of the show's data folder.
-//   ferrolux-datagen music OUT.ogg   the placeholder music track
-#include "placeholder_music.h"
-#include "vorbis_writer.h"
+//   ferrolux-datagen textures DIR    DIR/default_white.png and DIR/default_black.png
+//   ferrolux-datagen effects DIR     DIR/vignette02.png and DIR/noise.png (post-effect pictures)
+//   ferrolux-datagen loadscreen FILE.jpg   the loading picture (the show's title card)
+#include "default_textures.h"
+#include "effect_textures.h"
+#include "loadscreen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,20 +13,26 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: ferrolux-datagen music OUT.ogg\n");
+    std::fprintf(stderr, "usage: ferrolux-datagen textures DIR\n"
+                         "       ferrolux-datagen effects DIR\n"
+                         "       ferrolux-datagen loadscreen FILE.jpg\n");
     return 2;
 }
 
-int writeMusic(const std::string& path) {
-    std::printf("ferrolux-datagen: synthesising %.1f s of music\n", kPlaceholderSeconds);
-    const std::vector<float> frames = synthesisePlaceholderMusic();
-    std::printf("ferrolux-datagen: encoding %s\n", path.c_str());
-    VorbisSettings settings;
-    settings.rate = kPlaceholderRate;
-    settings.channels = 2;
-    settings.quality = 0.4f;
+int writeTextures(const std::string& folder) {
+    std::printf("ferrolux-datagen: writing the default textures into %s\n", folder.c_str());
     std::string error;
-    if (!writeVorbisFile(path, frames, settings, &error)) {
+    if (!defaulttextures::writeDefaultTextures(folder, &error)) {
+        std::fprintf(stderr, "ferrolux-datagen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int writeEffectTextures(const std::string& folder) {
+    std::printf("ferrolux-datagen: writing the post-effect textures into %s\n", folder.c_str());
+    std::string error;
+    if (!effecttextures::writeEffectTextures(folder, &error)) {
         std::fprintf(stderr, "ferrolux-datagen: %s\n", error.c_str());
         return 1;
     }
@@ -33,8 +42,20 @@ int writeMusic(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "music") == 0) {
-        return writeMusic(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "loadscreen") == 0) {
+        std::printf("ferrolux-datagen: drawing the loading picture %s\n", argv[2]);
+        std::string error;
+        if (!writeLoadscreen(argv[2], &error)) {
+            std::fprintf(stderr, "ferrolux-datagen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "textures") == 0) {
+        return writeTextures(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "effects") == 0) {
+        return writeEffectTextures(argv[2]);
     }
     return usage();
 }

@@ -1,0 +1,44 @@
+// The frames of the show the demo driver draws itself: the loading picture with its progress bar,
+// the fade-out, and the per-frame layer list that decides which scenes draw and in which order.
+// Presenting and pausing are passed in, so the frames can be drawn into a test's context.
+#pragma once
+
+#include "contract/cRenderModuleBase.h"
+#include "contract/igfxContext.h"
+#include "contract/iModuleInput.h"
+#include "host/moduleLoader.h"
+
+#include <cstdint>
+#include <vector>
+
+struct LayerEntry {
+    float value = 0.0f;
+    cRenderModuleBase* scene = nullptr;
+};
+
+constexpr int kLayerCapacity = 16;
+
+struct FrameHooks {
+    void (*present)() = nullptr;     // show the frame
+    void (*pause)(unsigned ms) = nullptr;
+    void (*pumpMessages)() = nullptr; // between loading steps
+};
+
+// Fills `layers` with the scenes whose "<name>#layer" track is above 0 at the music time, in load order, at
+// most kLayerCapacity (one warning line when more want to draw), sorted by ascending value with ties
+// in load order. Returns the count.
+int collectLayers(const std::vector<ModuleRecord*>& records, iModuleInput* input, LayerEntry (&layers)[kLayerCapacity]);
+
+// One frame of the show: the layer list, a black clear, then each scene between a push and a pop of
+// the pending render state.
+void renderLayers(igfxContext* gfx, iModuleInput* input, const std::vector<ModuleRecord*>& records);
+
+// The loading picture and a progress bar moving from `from` to `to` over 16 presented frames.
+void drawLoadingScreen(igfxContext* gfx, float from, float to, const FrameHooks& hooks);
+
+// The loading picture fading to black over 30 presented frames.
+void fadeOutLoadingScreen(igfxContext* gfx, Texture* picture, const FrameHooks& hooks);
+
+constexpr const char* kLoadingPicture = "data/textures/loadscreen.jpg";
+constexpr const char* kUnlitProgram = "unlit";
+constexpr const char* kLayerSuffix = "#layer";
