@@ -26,8 +26,6 @@ constexpr const char* kPluginFolder = "bin/";
 constexpr const char* kCacheFolder = "bin/dll_cache/";
 constexpr double kBeatsPerMinute = 140.0;
 constexpr double kRowsPerBeat = 8.0;
-// The show ends at the first music position above this.
-constexpr int32_t kEndOfShowMs = 171000;
 
 // The subsystems, created once and kept until the process ends.
 gfxContext* g_gfx = nullptr;
@@ -79,7 +77,6 @@ void startUp() {
     g_loader = new ModuleLoader(makeAbsolutePath(kPluginFolder), makeAbsolutePath(kCacheFolder), kPluginPattern);
     g_loader->loadAll();
     const std::vector<ModuleRecord*>& records = g_loader->records();
-    const auto n = static_cast<float>(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         cRenderModuleBase* scene = records[i]->scene;
         if (scene == nullptr) {
@@ -88,11 +85,11 @@ void startUp() {
         std::cout << "loading \"" << scene->name() << "\"..." << std::endl;
         scene->init(g_input);
         pumpWindowMessages();
-        const float index = static_cast<float>(i);
-        drawLoadingScreen(g_gfx, std::max(index - 1.0f, 0.0f) / n, index / n, kHooks);
+        const LoadingStep step = loadingStepAfter(i, records.size());
+        drawLoadingScreen(g_gfx, step.from, step.to, kHooks);
     }
-    // With no plug-ins the bar has no steps to show: it simply fills.
-    drawLoadingScreen(g_gfx, n > 0.0f ? (n - 1.0f) / n : 0.0f, 1.0f, kHooks);
+    const LoadingStep last = finalLoadingStep(records.size());
+    drawLoadingScreen(g_gfx, last.from, last.to, kHooks);
     fadeOutLoadingScreen(g_gfx, g_loadingPicture, kHooks);
 }
 
@@ -105,7 +102,7 @@ void runMainLoop() {
         renderLayers(g_gfx, g_input, g_loader->records());
         g_soundModule->update();
         present();
-        if (g_soundModule->positionMs() > kEndOfShowMs) {
+        if (pastEndOfShow(g_soundModule->positionMs())) {
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "post/post_common.h"
 #include "post/post_copy.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -25,6 +26,18 @@ void loadUnlit(igfxContext* gfx) {
 }
 
 } // namespace
+
+LoadingStep loadingStepAfter(size_t index, size_t count) {
+    const auto n = static_cast<float>(count);
+    const auto i = static_cast<float>(index);
+    return LoadingStep{std::max(i - 1.0f, 0.0f) / n, i / n};
+}
+
+LoadingStep finalLoadingStep(size_t count) {
+    // With no plug-ins there are no steps to show: the bar simply fills.
+    const auto n = static_cast<float>(count);
+    return LoadingStep{count > 0 ? (n - 1.0f) / n : 0.0f, 1.0f};
+}
 
 int collectLayers(const std::vector<ModuleRecord*>& records, iModuleInput* input, LayerEntry (&layers)[kLayerCapacity]) {
     for (LayerEntry& entry : layers) {

@@ -39,6 +39,20 @@ void drawLoadingScreen(igfxContext* gfx, float from, float to, const FrameHooks&
 // The loading picture fading to black over 30 presented frames.
 void fadeOutLoadingScreen(igfxContext* gfx, Texture* picture, const FrameHooks& hooks);
 
+// The show ends at the first music position above this.
+constexpr int32_t kEndOfShowMs = 171000;
+constexpr bool pastEndOfShow(int32_t musicMs) { return musicMs > kEndOfShowMs; }
+
+// The progress the bar shows after loading scene `index` of `count` records: from (index - 1) / count
+// (0 for the first) to index / count, so the bar lags one step and the last step runs to 1.
+struct LoadingStep {
+    float from = 0.0f;
+    float to = 0.0f;
+};
+LoadingStep loadingStepAfter(size_t index, size_t count);
+// The step after the last scene: from (count - 1) / count to 1 (from 0 when there are no records).
+LoadingStep finalLoadingStep(size_t count);
+
 constexpr const char* kLoadingPicture = "data/textures/loadscreen.jpg";
 constexpr const char* kUnlitProgram = "unlit";
 constexpr const char* kLayerSuffix = "#layer";

@@ -150,3 +150,45 @@ TEST(LoadingScreen, FadeDarkensOverThirtyFramesUnderTheDestinationBlend) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShowEnd, TheFirstPositionAbove171000EndsTheShow) {
+    struct Case {
+        int32_t ms;
+        bool over;
+    };
+    for (const Case c : {Case{170999, false}, Case{171000, false}, Case{171001, true}, Case{-1000, false}}) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(pastEndOfShow(c.ms), c.over);
+    }
+}
+
+TEST(LoadingSteps, TheBarLagsOneSceneAndEndsAtOne) {
+    struct Case {
+        size_t count;
+        std::vector<std::pair<float, float>> steps; // after each scene, then the final step
+    };
+    const Case cases[] = {
+        {1, {{0.0f, 0.0f}, {0.0f, 1.0f}}},
+        {3, {{0.0f, 0.0f}, {0.0f, 1.0f / 3}, {1.0f / 3, 2.0f / 3}, {2.0f / 3, 1.0f}}},
+        {0, {{0.0f, 1.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<std::pair<float, float>> steps;
+        for (size_t i = 0; i < c.count; ++i) {
+            const LoadingStep step = loadingStepAfter(i, c.count);
+            steps.emplace_back(step.from, step.to);
+        }
+        const LoadingStep last = finalLoadingStep(c.count);
+        steps.emplace_back(last.from, last.to);
+        ASSERT_EQ(steps.size(), c.steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_FLOAT_EQ(steps[i].first, c.steps[i].first);
+            EXPECT_FLOAT_EQ(steps[i].second, c.steps[i].second);
+        }
+    }
+}
+
+} // namespace
