@@ -9,6 +9,12 @@
 ModuleLoader::ModuleLoader(std::string pluginFolder, std::string cacheFolder, std::string pattern)
     : m_pluginFolder(std::move(pluginFolder)), m_cacheFolder(std::move(cacheFolder)), m_pattern(std::move(pattern)) {}
 
+ModuleLoader::~ModuleLoader() {
+    for (ModuleRecord* record : m_records) {
+        delete record;
+    }
+}
+
 void ModuleLoader::loadAll() {
     std::vector<std::string> stale;
     findFiles(m_cacheFolder + kCachedLibraryPattern, stale);

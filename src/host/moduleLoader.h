@@ -22,6 +22,11 @@ class ModuleLoader {
 public:
     // Folders end with a separator; the cache folder must exist.
     ModuleLoader(std::string pluginFolder, std::string cacheFolder, std::string pattern);
+    // Frees the records (the host keeps its loader for the whole run; tests do not). Scenes belong to
+    // their plug-ins and libraries stay loaded.
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
 
     // Empties the cache of "*.so" files, then copies, loads and creates a scene for every file that
     // matches the pattern, in the order the folder search returns them.

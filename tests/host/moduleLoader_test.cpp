@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -18,6 +19,17 @@ protected:
     ModuleLoaderTest() {
         std::filesystem::create_directory(m_dir.file("bin"));
         std::filesystem::create_directory(m_dir.file("bin/dll_cache"));
+    }
+
+    ~ModuleLoaderTest() override {
+        // The show never deletes its scenes; a test gives them back to their plug-ins.
+        if (m_loader) {
+            for (ModuleRecord* record : m_loader->records()) {
+                if (record->deleteScene != nullptr) {
+                    record->deleteScene(&record->scene);
+                }
+            }
+        }
     }
 
     void addPlugin(const std::string& name) {
@@ -30,13 +42,15 @@ protected:
     };
 
     Run loadAll() {
-        auto* loader = new ModuleLoader(m_dir.path() + "/bin/", m_dir.path() + "/bin/dll_cache/", kPluginPattern);
+        m_loader = std::make_unique<ModuleLoader>(m_dir.path() + "/bin/", m_dir.path() + "/bin/dll_cache/",
+                                                  kPluginPattern);
         testing::internal::CaptureStderr();
-        loader->loadAll();
-        return {loader, testing::internal::GetCapturedStderr()};
+        m_loader->loadAll();
+        return {m_loader.get(), testing::internal::GetCapturedStderr()};
     }
 
     TempDir m_dir;
+    std::unique_ptr<ModuleLoader> m_loader;
 };
 
 TEST_F(ModuleLoaderTest, LoadsEveryMatchingLibraryInSearchOrderAndKeepsFailuresAsRecords) {
