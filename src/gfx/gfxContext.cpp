@@ -22,10 +22,9 @@ void setGfxProcLookup(GlProcLookup lookup) {
     g_lookup = lookup;
 }
 
-gfxContext::~gfxContext() {
-    // Members go in reverse declaration order: texture cache, pool, models, state, programs.
-    m_pool.teardown();
-}
+// Members go in reverse declaration order: texture cache, pool (with its statistics), models, state,
+// programs, which is the teardown order the engine wants.
+gfxContext::~gfxContext() = default;
 
 void gfxContext::init(GlWindow* window) {
     m_window = window;

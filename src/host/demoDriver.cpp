@@ -36,7 +36,7 @@ Texture* g_loadingPicture = nullptr;
 
 void present() { platform::swapWindow(g_glWindow->window); }
 
-const FrameHooks kHooks{present, platform::delayMs, pumpWindowMessages};
+const FrameHooks kHooks{present, platform::delayMs};
 
 } // namespace
 

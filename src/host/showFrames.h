@@ -21,7 +21,6 @@ constexpr int kLayerCapacity = 16;
 struct FrameHooks {
     void (*present)() = nullptr;     // show the frame
     void (*pause)(unsigned ms) = nullptr;
-    void (*pumpMessages)() = nullptr; // between loading steps
 };
 
 // Fills `layers` with the scenes whose "<name>#layer" track is above 0 at the music time, in load order, at

@@ -6,6 +6,7 @@
 #include "platform/audio_device.h"
 #include "sound/playback_clock.h"
 #include "sound/spectrum.h"
+#include "sound/vorbisMemory.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -34,50 +35,6 @@ int64_t nowNs() {
         .count();
 }
 
-struct MemoryFile {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-};
-
-size_t memoryRead(void* destination, size_t size, size_t count, void* source) {
-    auto* file = static_cast<MemoryFile*>(source);
-    if (size == 0) {
-        return 0;
-    }
-    const size_t left = file->size - file->position;
-    const size_t items = std::min(count, left / size);
-    std::memcpy(destination, file->data + file->position, items * size);
-    file->position += items * size;
-    return items;
-}
-
-int memorySeek(void* source, ogg_int64_t offset, int whence) {
-    auto* file = static_cast<MemoryFile*>(source);
-    int64_t base = 0;
-    switch (whence) {
-    case SEEK_SET:
-        base = 0;
-        break;
-    case SEEK_CUR:
-        base = static_cast<int64_t>(file->position);
-        break;
-    case SEEK_END:
-        base = static_cast<int64_t>(file->size);
-        break;
-    default:
-        return -1;
-    }
-    const int64_t target = base + offset;
-    if (target < 0 || target > static_cast<int64_t>(file->size)) {
-        return -1;
-    }
-    file->position = static_cast<size_t>(target);
-    return 0;
-}
-
-long memoryTell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->position); }
-
 struct Stream {
     explicit Stream(int deviceRate) : clock(deviceRate) {}
     ~Stream() {
@@ -88,7 +45,7 @@ struct Stream {
 
     AudioHandle handle = 0;
     std::vector<uint8_t> ownedFile; // the file's bytes when the stream was opened from a path
-    MemoryFile file;
+    VorbisMemoryFile file;
     OggVorbis_File decoder{};
     bool decoderOpen = false;
     bool decoderDone = false;
@@ -115,6 +72,7 @@ struct Layer {
     AudioHandle nextHandle = 1;
     std::vector<std::unique_ptr<Stream>> streams;
     SpectrumAnalyzer spectrum;
+    std::vector<float> spectrumBlock; // the samples of the last FFT request, kept to avoid reallocating
     std::string driverError;
 };
 
@@ -338,8 +296,7 @@ AudioHandle audio_StreamCreateFile(bool mem, const void* file, uint64_t offset, 
         stream->file.size = stream->ownedFile.size();
     }
 
-    const ov_callbacks callbacks{memoryRead, memorySeek, nullptr, memoryTell};
-    if (ov_open_callbacks(&stream->file, &stream->decoder, nullptr, 0, callbacks) != 0) {
+    if (openVorbisMemory(&stream->file, &stream->decoder) != 0) {
         fail(AUDIO_ERROR_FILEFORM);
         return 0;
     }
@@ -519,7 +476,8 @@ int32_t audio_ChannelGetData(AudioHandle handle, void* buffer, uint32_t flags) {
         return -1;
     }
     const int fftLength = 256 << sizeCode;
-    std::vector<float> samples(static_cast<size_t>(fftLength), 0.0f);
+    std::vector<float>& samples = l.spectrumBlock;
+    samples.assign(static_cast<size_t>(fftLength), 0.0f);
     {
         std::lock_guard<std::mutex> lock(l.mutex);
         Stream* s = findStream(handle);

@@ -5,6 +5,7 @@
 
 #include "mixer.h"
 #include "score.h"
+#include "sound/vorbisMemory.h"
 #include "vorbis_writer.h"
 
 #include <vorbis/vorbisfile.h>
@@ -20,38 +21,6 @@
 #endif
 
 namespace {
-
-struct MemoryFile {
-    const std::vector<uint8_t>* bytes = nullptr;
-    size_t position = 0;
-};
-
-size_t memoryRead(void* destination, size_t size, size_t count, void* source) {
-    auto* file = static_cast<MemoryFile*>(source);
-    if (size == 0) {
-        return 0;
-    }
-    const size_t items = std::min(count, (file->bytes->size() - file->position) / size);
-    std::memcpy(destination, file->bytes->data() + file->position, items * size);
-    file->position += items * size;
-    return items;
-}
-
-int memorySeek(void* source, ogg_int64_t offset, int whence) {
-    auto* file = static_cast<MemoryFile*>(source);
-    const auto size = static_cast<ogg_int64_t>(file->bytes->size());
-    const ogg_int64_t base =
-        whence == SEEK_CUR ? static_cast<ogg_int64_t>(file->position) : (whence == SEEK_END ? size : 0);
-    if (offset < -base || offset > size - base) {
-        return -1;
-    }
-    file->position = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long memoryTell(void* source) {
-    return static_cast<long>(static_cast<MemoryFile*>(source)->position);
-}
 
 // Treats tiny numbers as zero while it lives: decaying filter and reverb states otherwise reach
 // denormal numbers, which are exact but many times slower on x86. The result is the same on every run.
@@ -93,10 +62,9 @@ SongAudio renderSongBars(const Arrangement& arrangement, int firstBar, int lastB
 }
 
 bool decodedPeakOf(const std::vector<uint8_t>& bytes, float* peak) {
-    MemoryFile file{&bytes, 0};
+    VorbisMemoryFile file{bytes.data(), bytes.size(), 0};
     OggVorbis_File decoder;
-    const ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
-    if (ov_open_callbacks(&file, &decoder, nullptr, 0, callbacks) != 0) {
+    if (openVorbisMemory(&file, &decoder) != 0) {
         return false;
     }
     const vorbis_info* info = ov_info(&decoder, -1);

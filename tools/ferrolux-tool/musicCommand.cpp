@@ -5,8 +5,9 @@
 #include "musicCommand.h"
 
 #include "rgbImage.h"
+#include "sound/spectrum.h"
+#include "sound/vorbisMemory.h"
 
-#include <fftw3.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -45,44 +46,6 @@ constexpr int kGridStrip = 12; // pixels of bar ticks along the top of the spect
 
 // ---- Decoding -------------------------------------------------------------------------------------
 
-struct MemoryFile {
-    const std::string* bytes = nullptr;
-    size_t position = 0;
-};
-
-size_t memoryRead(void* destination, size_t size, size_t count, void* source) {
-    auto* file = static_cast<MemoryFile*>(source);
-    if (size == 0) {
-        return 0;
-    }
-    const size_t items = std::min(count, (file->bytes->size() - file->position) / size);
-    std::memcpy(destination, file->bytes->data() + file->position, items * size);
-    file->position += items * size;
-    return items;
-}
-
-int memorySeek(void* source, ogg_int64_t offset, int whence) {
-    auto* file = static_cast<MemoryFile*>(source);
-    const auto size = static_cast<ogg_int64_t>(file->bytes->size());
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) {
-        base = static_cast<ogg_int64_t>(file->position);
-    } else if (whence == SEEK_END) {
-        base = size;
-    } else if (whence != SEEK_SET) {
-        return -1;
-    }
-    if (offset < -base || offset > size - base) {
-        return -1;
-    }
-    file->position = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long memoryTell(void* source) {
-    return static_cast<long>(static_cast<MemoryFile*>(source)->position);
-}
-
 struct StreamFormat {
     int rate = 0;
     int channels = 0;
@@ -120,10 +83,9 @@ bool decodeFile(const std::string& path,
     if (!readWholeFile(path, &bytes, error)) {
         return false;
     }
-    MemoryFile file{&bytes, 0};
+    VorbisMemoryFile file{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
     OggVorbis_File decoder;
-    const ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
-    if (ov_open_callbacks(&file, &decoder, nullptr, 0, callbacks) != 0) {
+    if (openVorbisMemory(&file, &decoder) != 0) {
         *error = path + ": not an Ogg Vorbis file";
         return false;
     }
@@ -307,47 +269,31 @@ Rgb paletteAt(double t) {
     return kStops[std::size(kStops) - 1].colour;
 }
 
-// FFTW plan and buffers for one transform size, freed with the object.
+// Power per bin of Hann-windowed blocks, scaled so that a full-scale sine on a bin is 0 dB.
 class PowerSpectrum {
 public:
-    PowerSpectrum()
-        : m_input(fftwf_alloc_real(kFftSize)), m_output(fftwf_alloc_complex(kFftSize / 2 + 1)),
-          m_plan(fftwf_plan_dft_r2c_1d(kFftSize, m_input, m_output, FFTW_ESTIMATE)), m_window(kFftSize) {
-        for (int i = 0; i < kFftSize; ++i) {
-            m_window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kFftSize));
-        }
-    }
-    ~PowerSpectrum() {
-        fftwf_destroy_plan(m_plan);
-        fftwf_free(m_output);
-        fftwf_free(m_input);
-    }
-    PowerSpectrum(const PowerSpectrum&) = delete;
-    PowerSpectrum& operator=(const PowerSpectrum&) = delete;
+    PowerSpectrum() : m_block(kFftSize), m_magnitudes(kFftSize / 2) {}
 
-    // Adds the power of the window centred on `centre` (zeros outside the signal) into power[0 ... N/2].
+    // Adds the power of the window centred on `centre` (zeros outside the signal) into power[0 ... N/2).
     void accumulate(const std::vector<float>& signal, int64_t centre, std::vector<double>* power) {
         const int64_t start = centre - kFftSize / 2;
         for (int i = 0; i < kFftSize; ++i) {
             const int64_t at = start + i;
             const bool inside = at >= 0 && at < static_cast<int64_t>(signal.size());
-            m_input[i] = inside ? signal[static_cast<size_t>(at)] * m_window[i] : 0.0f;
+            m_block[static_cast<size_t>(i)] = inside ? signal[static_cast<size_t>(at)] : 0.0f;
         }
-        fftwf_execute(m_plan);
-        // A full-scale sine on a bin has magnitude N/4 through the Hann window: that is 0 dB.
-        const double scale = 1.0 / (kFftSize / 4.0 * kFftSize / 4.0);
-        for (int b = 0; b <= kFftSize / 2; ++b) {
-            const double re = m_output[b][0];
-            const double im = m_output[b][1];
-            (*power)[static_cast<size_t>(b)] += (re * re + im * im) * scale;
+        m_analyzer.magnitudes(m_block.data(), kFftSize, true, m_magnitudes.data());
+        // The analyzer reads a windowed full-scale sine as 0.5: twice its magnitude is 1, 0 dB.
+        for (int b = 0; b < kFftSize / 2; ++b) {
+            const double magnitude = 2.0 * m_magnitudes[static_cast<size_t>(b)];
+            (*power)[static_cast<size_t>(b)] += magnitude * magnitude;
         }
     }
 
 private:
-    float* m_input;
-    fftwf_complex* m_output;
-    fftwf_plan m_plan;
-    std::vector<float> m_window;
+    SpectrumAnalyzer m_analyzer;
+    std::vector<float> m_block;
+    std::vector<float> m_magnitudes;
 };
 
 int spectrogram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
