@@ -235,6 +235,9 @@ int runCapture(const CaptureOptions& options, FILE* terminal) {
     const std::vector<PlannedFrame> plan = planFrames(options);
     const auto keptCount = static_cast<int64_t>(std::count_if(plan.begin(), plan.end(), [](const PlannedFrame& f) { return f.keep; }));
 
+    // Start-up failures end the process with their lines in the logs: say where those are first.
+    std::fprintf(terminal, "capture: %lld frames to keep, %lld to draw; the show's logs are stdout.txt and stderr.txt in %s\n",
+                 static_cast<long long>(keptCount), static_cast<long long>(plan.size()), fs::current_path().c_str());
     startUpForCapture();
     const ShowObjects show = showObjects();
 
