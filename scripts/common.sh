@@ -9,7 +9,7 @@ FERROLUX_PACKAGES=(
     libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
     libvorbis-dev libfftw3-dev libfreeimage-dev libassimp-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils x11-apps imagemagick vorbis-tools
+    xvfb xauth xdotool x11-utils x11-apps imagemagick vorbis-tools ffmpeg
     clang libclang-rt-14-dev
 )
 

@@ -2,6 +2,7 @@
 #include "contract/cModuleInput.h"
 
 #include "contract/igfxContext.h"
+#include "sound/cDecodedMusic.h"
 #include "sound/cSoundModule_bass.h"
 
 #include <algorithm>
@@ -19,12 +20,19 @@ float spectrumBandEnergy(const float* bins, int32_t binCount, int32_t firstBin, 
     return static_cast<float>(std::sqrt(sum));
 }
 
-int64_t cModuleInput::getTimeMs() { return m_sound != nullptr ? static_cast<int64_t>(m_sound->positionMs()) : 0; }
+int64_t cModuleInput::getTimeMs() {
+    if (m_inFrame) {
+        return m_frameTimeMs;
+    }
+    return m_sound != nullptr ? static_cast<int64_t>(m_sound->positionMs()) : 0;
+}
 
 float cModuleInput::getTimeSeconds() { return static_cast<float>(getTimeMs()) / 1000.0f; }
 
 void cModuleInput::getSpectrum(float* destination, int32_t* spectrumSize, bool windowed) {
-    if (m_sound != nullptr) {
+    if (m_decoded != nullptr) {
+        m_decoded->spectrumAt(getTimeMs(), destination, spectrumSize, windowed);
+    } else if (m_sound != nullptr) {
         m_sound->fetchSpectrum(destination, spectrumSize, windowed);
     }
 }

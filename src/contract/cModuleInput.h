@@ -9,6 +9,7 @@
 #include <memory>
 
 class cSoundModule_bass;
+class cDecodedMusic;
 
 // sqrt(sum over bins first..last of clamp(bin - floor, 0, 1)^2), bins outside [0, binCount) skipped.
 float spectrumBandEnergy(const float* bins, int32_t binCount, int32_t firstBin, int32_t lastBin, float floor);
@@ -31,6 +32,15 @@ public:
     void setGfx(igfxContext* gfx) { m_gfx = gfx; }
     void setSync(iSync* sync) { m_sync = sync; }
     void setSound(cSoundModule_bass* sound) { m_sound = sound; }
+    // Offline rendering: spectra come from the decoded track at the frame's time, not from the device.
+    void setDecodedMusic(cDecodedMusic* music) { m_decoded = music; }
+
+    // The one time of the frame about to be drawn: every getTimeMs and getTimeSeconds until the next
+    // beginFrame returns it. Before the first frame (while scenes load) the time is the player's.
+    void beginFrame(int64_t timeMs) {
+        m_frameTimeMs = timeMs;
+        m_inFrame = true;
+    }
 
     igfxContext* getGfx() override { return m_gfx; }
     iSync* getSync() override { return m_sync; }
@@ -48,6 +58,9 @@ private:
     igfxContext* m_gfx = nullptr;
     iSync* m_sync = nullptr;
     cSoundModule_bass* m_sound = nullptr;
+    cDecodedMusic* m_decoded = nullptr;
+    int64_t m_frameTimeMs = 0;
+    bool m_inFrame = false;
     int32_t m_logFrame = 0;
     int32_t m_logCount = 0;
     SpectrumQuery m_log[kLogCapacity] = {};

@@ -4,6 +4,7 @@
 #include "contract/cModuleInput.h"
 #include "gfx/gfxContext.h"
 #include "host/file_helpers.h"
+#include "host/frameClock.h"
 #include "host/glWindow.h"
 #include "host/moduleLoader.h"
 #include "host/showFrames.h"
@@ -11,13 +12,13 @@
 #include "platform/platform_window.h"
 #include "post/post_copy.h"
 #include "post/post_programs.h"
+#include "sound/cDecodedMusic.h"
 #include "sound/cSoundModule_bass.h"
 #include "sync/cSyncRocket.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 
 namespace {
 
@@ -33,15 +34,21 @@ cSyncRocket* g_sync = nullptr;
 cModuleInput* g_input = nullptr;
 ModuleLoader* g_loader = nullptr;
 Texture* g_loadingPicture = nullptr;
+cDecodedMusic* g_decodedMusic = nullptr;
 
 void present() { platform::swapWindow(g_glWindow->window); }
 
 const FrameHooks kHooks{present, platform::delayMs};
 
-} // namespace
-
-void startUp() {
-    const WindowSettings settings = configuredWindowSettings();
+// The start-up sequence; `capture` renders to files: hidden window, no audio device.
+void bringUp(bool capture) {
+    WindowSettings settings = configuredWindowSettings();
+    if (capture) {
+        // Nobody watches a capture: no display mode change, no window on screen, and no display needed.
+        settings.fullscreen = false;
+        settings.showWindow = false;
+        platform::allowOffscreenVideo();
+    }
     g_glWindow = new GlWindow;
     createGlWindow(settings);
 
@@ -56,13 +63,21 @@ void startUp() {
     post_copy(g_gfx, g_loadingPicture);
     present();
 
-    auto* sound = new cSoundModule_bass;
-    sound->init(g_glWindow->window);
-    if (!sound->load(kMusicFile)) {
-        // Without the music there is neither sound nor a clock to run the show by.
-        std::exit(1);
+    cSoundModule_bass* sound = nullptr;
+    if (capture) {
+        g_decodedMusic = new cDecodedMusic;
+        if (!g_decodedMusic->load(makeAbsolutePath(kMusicFile))) {
+            std::exit(1);
+        }
+    } else {
+        sound = new cSoundModule_bass;
+        sound->init(g_glWindow->window);
+        if (!sound->load(kMusicFile)) {
+            // Without the music there is neither sound nor a clock to run the show by.
+            std::exit(1);
+        }
+        g_soundModule = sound;
     }
-    g_soundModule = sound;
 
     g_sync = new cSyncRocket(kBeatsPerMinute, kRowsPerBeat);
     g_sync->open();
@@ -71,6 +86,7 @@ void startUp() {
     g_input->setGfx(g_gfx);
     g_input->setSync(g_sync);
     g_input->setSound(sound);
+    g_input->setDecodedMusic(g_decodedMusic);
 
     post_load_all(g_input->getGfx());
 
@@ -93,13 +109,29 @@ void startUp() {
     fadeOutLoadingScreen(g_gfx, g_loadingPicture, kHooks);
 }
 
+} // namespace
+
+void startUp() { bringUp(false); }
+
+void startUpForCapture() { bringUp(true); }
+
+ShowObjects showObjects() {
+    ShowObjects objects;
+    objects.gfx = g_gfx;
+    objects.input = g_input;
+    objects.records = g_loader != nullptr ? &g_loader->records() : nullptr;
+    objects.music = g_decodedMusic;
+    return objects;
+}
+
+void presentFrame() { present(); }
+
 void runMainLoop() {
     audio_Start();
+    cMusicClock clock(g_soundModule);
     for (;;) {
         pumpWindowMessages();
-        g_gfx->frameCounter =
-            g_gfx->frameCounter == std::numeric_limits<int32_t>::max() ? 0 : g_gfx->frameCounter + 1;
-        renderLayers(g_gfx, g_input, g_loader->records());
+        renderFrame(g_gfx, g_input, &clock, g_loader->records());
         g_soundModule->update();
         present();
         if (pastEndOfShow(g_soundModule->positionMs())) {

@@ -1,12 +1,15 @@
 // Loading screen, fade-out and the layer list.
 #include "host/showFrames.h"
 
+#include "contract/cModuleInput.h"
 #include "contract/iSync.h"
+#include "host/frameClock.h"
 #include "post/post_common.h"
 #include "post/post_copy.h"
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -78,17 +81,33 @@ int collectLayers(const std::vector<ModuleRecord*>& records, iModuleInput* input
     return count;
 }
 
-void renderLayers(igfxContext* gfx, iModuleInput* input, const std::vector<ModuleRecord*>& records) {
+void renderLayers(igfxContext* gfx, iModuleInput* input, const std::vector<ModuleRecord*>& records,
+                  iLayerObserver* observer) {
     LayerEntry layers[kLayerCapacity];
     const int count = collectLayers(records, input, layers);
     gfx->setClearDepth(1.0f);
     gfx->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     gfx->clear(3);
     for (int i = 0; i < count; ++i) {
+        if (observer != nullptr) {
+            observer->beforeScene(layers[i].scene);
+        }
         gfx->pushRenderState();
         layers[i].scene->render(input);
         gfx->popRenderState();
+        if (observer != nullptr) {
+            observer->afterScene(layers[i].scene);
+        }
     }
+}
+
+int64_t renderFrame(igfxContext* gfx, cModuleInput* input, iClock* clock, const std::vector<ModuleRecord*>& records,
+                    iLayerObserver* observer) {
+    const int64_t now = clock->nowMs();
+    input->beginFrame(now);
+    gfx->frameCounter = gfx->frameCounter == std::numeric_limits<int32_t>::max() ? 0 : gfx->frameCounter + 1;
+    renderLayers(gfx, input, records, observer);
+    return now;
 }
 
 void drawLoadingScreen(igfxContext* gfx, float from, float to, const FrameHooks& hooks) {

@@ -8,6 +8,9 @@
 #include "contract/iModuleInput.h"
 #include "host/moduleLoader.h"
 
+class cModuleInput;
+class iClock;
+
 #include <cstdint>
 #include <vector>
 
@@ -28,9 +31,24 @@ struct FrameHooks {
 // in load order. Returns the count.
 int collectLayers(const std::vector<ModuleRecord*>& records, iModuleInput* input, LayerEntry (&layers)[kLayerCapacity]);
 
+// Told before and after each scene draws (a capture times the scenes with it).
+class iLayerObserver {
+public:
+    virtual ~iLayerObserver() = default;
+    virtual void beforeScene(cRenderModuleBase* scene) = 0;
+    virtual void afterScene(cRenderModuleBase* scene) = 0;
+};
+
 // One frame of the show: the layer list, a black clear, then each scene between a push and a pop of
 // the pending render state.
-void renderLayers(igfxContext* gfx, iModuleInput* input, const std::vector<ModuleRecord*>& records);
+void renderLayers(igfxContext* gfx, iModuleInput* input, const std::vector<ModuleRecord*>& records,
+                  iLayerObserver* observer = nullptr);
+
+// A whole frame at one time: reads the clock once and gives that time to the module input for the
+// frame, advances the frame counter (wrapping to 0 after the largest int32), then renderLayers.
+// Returns the frame's time.
+int64_t renderFrame(igfxContext* gfx, cModuleInput* input, iClock* clock, const std::vector<ModuleRecord*>& records,
+                    iLayerObserver* observer = nullptr);
 
 // The loading picture and a progress bar moving from `from` to `to` over 16 presented frames.
 void drawLoadingScreen(igfxContext* gfx, float from, float to, const FrameHooks& hooks);

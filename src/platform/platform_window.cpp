@@ -15,6 +15,8 @@ struct Window {
 
 namespace {
 
+bool g_offscreenAllowed = false;
+
 bool initVideo(std::string* detail) {
     SDL_SetMainReady();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
@@ -22,7 +24,7 @@ bool initVideo(std::string* detail) {
     }
     // Only drivers that put a picture on a screen: SDL would otherwise fall back to its offscreen
     // driver and run the show where nobody can see it. SDL_VIDEODRIVER still overrides this.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, g_offscreenAllowed ? "offscreen,x11,wayland" : "x11,wayland,kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *detail = SDL_GetError();
         return false;
@@ -31,6 +33,8 @@ bool initVideo(std::string* detail) {
 }
 
 } // namespace
+
+void allowOffscreenVideo() { g_offscreenAllowed = true; }
 
 Window* createWindow(const WindowRequest& request, WindowFailure* failure, std::string* detail) {
     *failure = WindowFailure::None;

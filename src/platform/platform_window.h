@@ -26,6 +26,10 @@ struct WindowRequest {
     const char* title = "";
 };
 
+// Lets the next createWindow fall back on a window nobody sees: SDL's off-screen driver with an EGL
+// context, tried first, then the display drivers. Only for rendering to files (no X server needed).
+void allowOffscreenVideo();
+
 // Creates the window hidden, with GL attributes of 8 bits per colour channel, no alpha, 24 depth
 // bits, 8 stencil bits and double buffering. On failure returns null and fills failure and detail.
 Window* createWindow(const WindowRequest& request, WindowFailure* failure, std::string* detail);

@@ -2,6 +2,7 @@
 #include "sound/cSoundModule_bass.h"
 
 #include "host/file_helpers.h"
+#include "sound/spectrum.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -185,7 +186,7 @@ bool cSoundModule_bass::load(const std::string& givenPath) {
 void cSoundModule_bass::fetchSpectrum(float* destination, int32_t* size, bool windowed) {
     const uint32_t fft = fftFlagForSize(*size);
     if (fft == 0) {
-        std::cerr << "## ERRR: fft-window must be 2^n" << std::endl;
+        std::cerr << kFftWindowError << std::endl;
         return;
     }
     const uint32_t flags = fft | AUDIO_DATA_FLOAT | (windowed ? 0u : AUDIO_DATA_FFT_NOWINDOW);

@@ -5,6 +5,9 @@
 
 #include <map>
 
+// The line an unsupported spectrum size is reported with.
+constexpr const char* kFftWindowError = "## ERRR: fft-window must be 2^n";
+
 class SpectrumAnalyzer {
 public:
     SpectrumAnalyzer() = default;
