@@ -2,6 +2,8 @@
 // glow, two hairlines framing the progress bar, and fine grain against banding. Deterministic.
 #include "loadscreen.h"
 
+#include "strokeGlyphs.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -14,44 +16,6 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 817;
-
-struct Segment {
-    float x0, y0, x1, y1;
-};
-
-// Letters on a 4 × 6 grid, y up.
-std::vector<Segment> glyph(char c) {
-    switch (c) {
-    case 'F':
-        return {{0, 0, 0, 6}, {0, 6, 4, 6}, {0, 3, 3, 3}};
-    case 'E':
-        return {{0, 0, 0, 6}, {0, 6, 4, 6}, {0, 3, 3, 3}, {0, 0, 4, 0}};
-    case 'R':
-        return {{0, 0, 0, 6}, {0, 6, 3, 6}, {3, 6, 4, 5}, {4, 5, 4, 4}, {4, 4, 3, 3}, {3, 3, 0, 3}, {2, 3, 4, 0}};
-    case 'O':
-        return {{1, 0, 3, 0}, {3, 0, 4, 1}, {4, 1, 4, 5}, {4, 5, 3, 6}, {3, 6, 1, 6}, {1, 6, 0, 5}, {0, 5, 0, 1},
-                {0, 1, 1, 0}};
-    case 'L':
-        return {{0, 6, 0, 0}, {0, 0, 4, 0}};
-    case 'U':
-        return {{0, 6, 0, 1}, {0, 1, 1, 0}, {1, 0, 3, 0}, {3, 0, 4, 1}, {4, 1, 4, 6}};
-    case 'X':
-        return {{0, 0, 4, 6}, {0, 6, 4, 0}};
-    default:
-        return {};
-    }
-}
-
-float distanceToSegment(float px, float py, const Segment& s) {
-    const float dx = s.x1 - s.x0;
-    const float dy = s.y1 - s.y0;
-    const float lengthSquared = dx * dx + dy * dy;
-    float t = lengthSquared > 0.0f ? ((px - s.x0) * dx + (py - s.y0) * dy) / lengthSquared : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const float ex = px - (s.x0 + t * dx);
-    const float ey = py - (s.y0 + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
 
 float smoothstep(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -68,9 +32,9 @@ bool writeLoadscreen(const std::string& path, std::string* error) {
     const float titleWidth = (8 - 1) * advance + 4.0f * unit;
     const float left = (kWidth - titleWidth) / 2.0f;
     const float baseline = kHeight * 0.57f; // from the bottom: the title sits above the middle line
-    std::vector<Segment> strokes;
+    std::vector<StrokeSegment> strokes;
     for (int i = 0; title[i] != '\0'; ++i) {
-        for (Segment s : glyph(title[i])) {
+        for (StrokeSegment s : strokeGlyph(title[i])) {
             const float ox = left + i * advance;
             strokes.push_back({ox + s.x0 * unit, baseline + s.y0 * unit, ox + s.x1 * unit, baseline + s.y1 * unit});
         }
@@ -92,8 +56,8 @@ bool writeLoadscreen(const std::string& path, std::string* error) {
 
             {
                 float d = 1e9f;
-                for (const Segment& s : strokes) {
-                    d = std::min(d, distanceToSegment(px, py, s));
+                for (const StrokeSegment& s : strokes) {
+                    d = std::min(d, distanceToStroke(px, py, s));
                 }
                 const float core = 1.0f - smoothstep(4.0f, 6.0f, d);
                 const float glow = std::exp(-d / 22.0f) * 0.55f + std::exp(-d / 70.0f) * 0.25f;
