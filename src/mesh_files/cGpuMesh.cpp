@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -149,6 +150,12 @@ void cGpuMesh::unbind(igfxContext*, uint32_t mask) {
 
 void cGpuMesh::draw(igfxContext* gfx, int32_t mesh) {
     if (mesh < 0 || static_cast<size_t>(mesh) >= m_ranges.size()) {
+        return;
+    }
+    if (!m_bound) {
+        // Without the index buffer bound the draw would read client memory at a buffer offset.
+        std::cerr << "## ERRR: cGpuMesh::draw: mesh " << mesh << " drawn while the buffers are not bound"
+                  << std::endl;
         return;
     }
     const IndexRange& range = m_ranges[static_cast<size_t>(mesh)];

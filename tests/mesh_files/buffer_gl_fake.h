@@ -17,6 +17,7 @@ struct State {
     GLuint next = 1;
     std::map<GLuint, std::vector<uint8_t>> store;
     std::map<GLenum, GLuint> bound;
+    std::vector<GLuint> deleted;
     bool refuseMaps = false;
 };
 
@@ -39,6 +40,13 @@ inline void install() {
             state().store[names[i]];
         }
         GlRecorder::record(glCall("glGenBuffersARB", n));
+    };
+    gl.glDeleteBuffersARB = [](GLsizei n, const GLuint* names) {
+        for (GLsizei i = 0; i < n; ++i) {
+            state().deleted.push_back(names[i]);
+            state().store.erase(names[i]);
+        }
+        GlRecorder::record(glCall("glDeleteBuffersARB", n));
     };
     gl.glBindBufferARB = [](GLenum target, GLuint name) {
         state().bound[target] = name;

@@ -123,11 +123,12 @@ TEST(GpuMesh, TheMaskSelectsTheAttributesBoundAndUnbound) {
     EXPECT_EQ(gfx.applied, 0) << "binding draws nothing";
 }
 
-TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRange) {
+TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRangeWhileBound) {
     GlRecorder recorder;
     bufferfake::install();
     const auto gpu = cGpuMesh::build(twoMeshScene());
     CountingContext gfx;
+    gpu->bind(&gfx, 0xFFFFFFFFu);
     recorder.clear();
     gpu->draw(&gfx, 1);
     gpu->draw(&gfx, 0);
@@ -135,6 +136,34 @@ TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRange) {
     gpu->draw(&gfx, -1);
     EXPECT_EQ(recorder.calls(), (Calls{"applyRenderState", bufferfake::drawAt(6, 12), "applyRenderState",
                                        bufferfake::drawAt(3, 0)}));
+
+    // Unbound, the offset would be read as a client-memory pointer: nothing is drawn, one line says so.
+    for (const bool everBound : {true, false}) {
+        SCOPED_TRACE(everBound ? "after unbind" : "never bound");
+        const auto mesh = everBound ? nullptr : cGpuMesh::build(twoMeshScene());
+        cGpuMesh& target = everBound ? *gpu : *mesh;
+        if (everBound) {
+            gpu->unbind(&gfx, 0xFFFFFFFFu);
+        }
+        recorder.clear();
+        testing::internal::CaptureStderr();
+        target.draw(&gfx, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "## ERRR: cGpuMesh::draw: mesh 0 drawn while the buffers are not bound\n");
+        EXPECT_TRUE(recorder.calls().empty());
+    }
+}
+
+TEST(GpuMesh, DestroyingTheMeshDeletesEveryBuffer) {
+    GlRecorder recorder;
+    bufferfake::install();
+    auto gpu = cGpuMesh::build(twoMeshScene());
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_TRUE(bufferfake::state().deleted.empty());
+    gpu.reset();
+    std::vector<GLuint> deleted = bufferfake::state().deleted;
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<GLuint>{kIndices, kPositions, kNormals, kTexCoords}));
 }
 
 TEST(GpuMesh, BuffersTheDriverWillNotMapAreLeftUnwritten) {
