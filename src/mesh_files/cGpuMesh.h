@@ -28,8 +28,8 @@ public:
     void bind(igfxContext* gfx, uint32_t mask);
     void unbind(igfxContext* gfx, uint32_t mask);
     // Applies the pending render state and draws the mesh's index range; an unknown mesh draws nothing,
-    // and so does a mesh whose buffers are not bound (with a log line). The buffers are deleted with
-    // the mesh.
+    // and so does a mesh whose index buffer is not bound (never bound, unbound, or unbound since by
+    // a client-memory drawing helper), with a log line. The buffers are deleted with the mesh.
     void draw(igfxContext* gfx, int32_t mesh);
 
     int32_t indexCount() const { return m_indexCount; }

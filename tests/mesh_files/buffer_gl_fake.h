@@ -52,6 +52,11 @@ inline void install() {
         state().bound[target] = name;
         GlRecorder::record(glCall("glBindBufferARB", target, name));
     };
+    gl.glGetIntegerv = [](GLenum name, GLint* value) {
+        GlRecorder::record(glCall("glGetIntegerv", name));
+        const GLenum target = name == GL_ELEMENT_ARRAY_BUFFER_BINDING ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+        *value = static_cast<GLint>(state().bound[target]);
+    };
     gl.glBufferDataARB = [](GLenum target, GLsizeiptrARB size, const void* data, GLenum usage) {
         std::vector<uint8_t>& bytes = state().store[state().bound[target]];
         bytes.assign(static_cast<size_t>(size), 0xCD);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,23 +135,32 @@ TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRangeWhileBound) {
     gpu->draw(&gfx, 0);
     gpu->draw(&gfx, 2);
     gpu->draw(&gfx, -1);
-    EXPECT_EQ(recorder.calls(), (Calls{"applyRenderState", bufferfake::drawAt(6, 12), "applyRenderState",
-                                       bufferfake::drawAt(3, 0)}));
+    const std::string query = glCall("glGetIntegerv", GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    EXPECT_EQ(recorder.calls(), (Calls{query, "applyRenderState", bufferfake::drawAt(6, 12), query,
+                                       "applyRenderState", bufferfake::drawAt(3, 0)}));
 
     // Unbound, the offset would be read as a client-memory pointer: nothing is drawn, one line says so.
-    for (const bool everBound : {true, false}) {
-        SCOPED_TRACE(everBound ? "after unbind" : "never bound");
-        const auto mesh = everBound ? nullptr : cGpuMesh::build(twoMeshScene());
-        cGpuMesh& target = everBound ? *gpu : *mesh;
-        if (everBound) {
-            gpu->unbind(&gfx, 0xFFFFFFFFu);
-        }
+    const auto fresh = cGpuMesh::build(twoMeshScene());
+    struct Case {
+        const char* what;
+        cGpuMesh* mesh;
+        std::function<void()> unbind;
+    };
+    const Case cases[] = {
+        {"never bound", fresh.get(), [] {}},
+        {"index buffer unbound by someone else", gpu.get(),
+         [] { gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER, 0); }},
+        {"unbound", gpu.get(), [&] { gpu->unbind(&gfx, 0xFFFFFFFFu); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.unbind();
         recorder.clear();
         testing::internal::CaptureStderr();
-        target.draw(&gfx, 0);
+        c.mesh->draw(&gfx, 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "## ERRR: cGpuMesh::draw: mesh 0 drawn while the buffers are not bound\n");
-        EXPECT_TRUE(recorder.calls().empty());
+        EXPECT_EQ(gfx.applied, 2) << "nothing drawn";
     }
 }
 
