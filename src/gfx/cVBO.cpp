@@ -17,6 +17,14 @@ cVBO::cVBO(int32_t componentsPerAttribute)
     gl.glGenBuffersARB(1, &m_name);
 }
 
+cVBO::~cVBO() {
+    // Without a loaded table (a process going down after its GL was unloaded) there is nothing to
+    // delete the name with.
+    if (gl.glDeleteBuffersARB != nullptr) {
+        release();
+    }
+}
+
 void cVBO::setUsage(int32_t usageIndex) {
     // An index outside the table keeps the current usage rather than reading past it.
     if (usageIndex >= 0 && usageIndex < 9) {

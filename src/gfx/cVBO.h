@@ -9,7 +9,8 @@ public:
     enum BindingKind : int32_t { kNever = 0, kPositions = 1, kNormals = 2, kTexCoords0 = 3, kTexCoords1 = 4, kIndices = 5 };
 
     explicit cVBO(int32_t componentsPerAttribute);
-    ~cVBO() = default; // the owner releases; models live for the whole run
+    // Deletes the GL buffer unless it was released already.
+    ~cVBO();
     cVBO(const cVBO&) = delete;
     cVBO& operator=(const cVBO&) = delete;
 

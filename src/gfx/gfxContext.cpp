@@ -30,6 +30,11 @@ void gfxContext::init(GlWindow* window) {
     m_window = window;
     if (g_lookup != nullptr) {
         loadGlFunctions(g_lookup);
+    } else if (!glCoreFunctionsSet()) {
+        // Nothing to load the entry points with and none installed: every GL call would be a call
+        // through null.
+        std::cerr << "## ERRR: gfxContext::init: no GL entry-point lookup set" << std::endl;
+        return;
     }
     setFixedState();
     const WindowSettings& s = window->settings;
@@ -139,36 +144,69 @@ void gfxContext::enableAttribute(uint32_t location, int32_t components, const fl
     gl.glEnableVertexAttribArray(location);
 }
 
+// A buffer left bound turns the helpers' client pointers into offsets into that buffer. Scenes bind
+// buffers through their own copies of the buffer helper and GL table, so the driver's binding is the
+// one record every deliverable shares: it is read (answered from client-side state, no round trip)
+// and 0 bound only where a buffer is.
+void gfxContext::releaseBufferBindings(bool indexed) {
+    const GLenum targets[2][2] = {{GL_ARRAY_BUFFER, GL_ARRAY_BUFFER_BINDING},
+                                  {GL_ELEMENT_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER_BINDING}};
+    for (size_t i = 0; i < (indexed ? 2u : 1u); ++i) {
+        GLint bound = 0;
+        gl.glGetIntegerv(targets[i][1], &bound);
+        if (bound != 0) {
+            gl.glBindBufferARB(targets[i][0], 0);
+        }
+    }
+}
+
 void gfxContext::drawArrays(uint32_t mode, int32_t components, const float* vertices, int32_t count) {
+    releaseBufferBindings(false);
     enableAttribute(kPosition, components, vertices);
     m_state.apply();
     gl.glDrawArrays(mode, 0, count);
     gl.glDisableVertexAttribArray(kPosition);
 }
 
-void gfxContext::drawTriangles(const float* xyzw, int32_t vertexCount) {
-    drawArrays(GL_TRIANGLES, 4, xyzw, vertexCount);
-}
-
-void gfxContext::drawIndexedTriangles2(const uint32_t* indices, const float* xyzw, const float* uv0,
-                                       const float* uv1, int32_t indexCount) {
-    enableAttribute(kTexCoord1, 2, uv1);
-    drawIndexedTriangles1(indices, xyzw, uv0, indexCount);
-    gl.glDisableVertexAttribArray(kTexCoord1);
-}
-
-void gfxContext::drawIndexedTriangles1(const uint32_t* indices, const float* xyzw, const float* uv,
-                                       int32_t indexCount) {
-    enableAttribute(kTexCoord0, 2, uv);
-    drawIndexedTriangles(indices, xyzw, indexCount);
-    gl.glDisableVertexAttribArray(kTexCoord0);
-}
-
-void gfxContext::drawIndexedTriangles(const uint32_t* indices, const float* xyzw, int32_t indexCount) {
+void gfxContext::drawIndexed(const uint32_t* indices, const float* xyzw, const float* uv0, const float* uv1,
+                             int32_t indexCount) {
+    releaseBufferBindings(true);
+    if (uv1 != nullptr) {
+        enableAttribute(kTexCoord1, 2, uv1);
+    }
+    if (uv0 != nullptr) {
+        enableAttribute(kTexCoord0, 2, uv0);
+    }
     enableAttribute(kPosition, 4, xyzw);
     m_state.apply();
     gl.glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, indices);
     gl.glDisableVertexAttribArray(kPosition);
+    if (uv0 != nullptr) {
+        gl.glDisableVertexAttribArray(kTexCoord0);
+    }
+    if (uv1 != nullptr) {
+        gl.glDisableVertexAttribArray(kTexCoord1);
+    }
+}
+
+void gfxContext::drawTriangles(const float* xyzw, int32_t vertexCount) {
+    drawArrays(GL_TRIANGLES, 4, xyzw, vertexCount);
+}
+
+// A null texture-coordinate array would be a null attribute pointer: the caller's fault, drawn
+// without that attribute rather than read from address 0.
+void gfxContext::drawIndexedTriangles2(const uint32_t* indices, const float* xyzw, const float* uv0,
+                                       const float* uv1, int32_t indexCount) {
+    drawIndexed(indices, xyzw, uv0, uv1, indexCount);
+}
+
+void gfxContext::drawIndexedTriangles1(const uint32_t* indices, const float* xyzw, const float* uv,
+                                       int32_t indexCount) {
+    drawIndexed(indices, xyzw, uv, nullptr, indexCount);
+}
+
+void gfxContext::drawIndexedTriangles(const uint32_t* indices, const float* xyzw, int32_t indexCount) {
+    drawIndexed(indices, xyzw, nullptr, nullptr, indexCount);
 }
 
 void gfxContext::drawPoints3(const float* xyz, int32_t count) {

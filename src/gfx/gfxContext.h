@@ -96,6 +96,13 @@ private:
     void setFixedState();
     // Client-memory vertices (attribute 0) drawn with glDrawArrays under the applied state.
     void drawArrays(uint32_t mode, int32_t components, const float* vertices, int32_t count);
+    // Client-memory indexed triangles: the optional second and first texture-coordinate arrays
+    // (attributes 3 and 2), then positions (attribute 0); disabled again in reverse order.
+    void drawIndexed(const uint32_t* indices, const float* xyzw, const float* uv0, const float* uv1,
+                     int32_t indexCount);
+    // Binds 0 to GL_ARRAY_BUFFER (and GL_ELEMENT_ARRAY_BUFFER for indexed draws) where a buffer is
+    // bound, so the helpers' pointers address client memory.
+    static void releaseBufferBindings(bool indexed);
     // Points attribute `location` at client memory and enables it.
     static void enableAttribute(uint32_t location, int32_t components, const float* data);
 

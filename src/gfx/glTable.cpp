@@ -54,3 +54,12 @@ bool loadGlCoreFunctions(GlProcLookup lookup) {
     }
     return complete;
 }
+
+bool glCoreFunctionsSet() {
+    for (const GlEntry& entry : kEntries) {
+        if (entry.group == 0 && !entry.isSet()) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -52,7 +52,8 @@
     X(glLinkProgram) X(glShaderSource) X(glUseProgram) X(glUniform1f) X(glUniform2f) X(glUniform3f)          \
     X(glUniform4f) X(glUniform1i) X(glUniform2i) X(glUniform3i) X(glUniform4i) X(glUniform1fv)               \
     X(glUniform2fv) X(glUniform3fv) X(glUniform4fv) X(glUniform1iv) X(glUniform2iv) X(glUniform3iv)          \
-    X(glUniform4iv) X(glUniformMatrix2fv) X(glUniformMatrix3fv) X(glUniformMatrix4fv) X(glValidateProgram)  \
+    X(glUniform4iv) X(glUniformMatrix2fv) X(glUniformMatrix3fv) X(glUniformMatrix4fv) X(glUniformMatrix3x4fv)  \
+    X(glValidateProgram)                                                                                     \
     X(glVertexAttrib1d) X(glVertexAttrib1dv) X(glVertexAttrib1f) X(glVertexAttrib1fv) X(glVertexAttrib1s)   \
     X(glVertexAttrib1sv) X(glVertexAttrib2d) X(glVertexAttrib2dv) X(glVertexAttrib2f) X(glVertexAttrib2fv)  \
     X(glVertexAttrib2s) X(glVertexAttrib2sv) X(glVertexAttrib3d) X(glVertexAttrib3dv) X(glVertexAttrib3f)   \
@@ -126,3 +127,5 @@ const GlEntry* glEntries(size_t* count);
 // Fills the OpenGL 1.1 entries through the lookup; each one it does not find is reported with
 // "# warn <name> not initialized" and stays null. Returns true when all were found.
 bool loadGlCoreFunctions(GlProcLookup lookup);
+// True when every OpenGL 1.1 entry of the table is set (by a loader or by a test's recorder).
+bool glCoreFunctionsSet();

@@ -7,6 +7,7 @@
 #include "host/file_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 
 namespace {
@@ -201,7 +202,55 @@ template <typename T> const T* at(const std::vector<T>& table, int32_t position)
     return &table[static_cast<size_t>(position)];
 }
 
+// The upper-left columns x rows of a column-major 4x4 matrix, packed column-major.
+template <size_t Columns, size_t Rows> std::array<float, Columns * Rows> upperLeft(const float* matrix) {
+    std::array<float, Columns * Rows> part{};
+    for (size_t column = 0; column < Columns; ++column) {
+        for (size_t row = 0; row < Rows; ++row) {
+            part[column * Rows + row] = matrix[column * 4 + row];
+        }
+    }
+    return part;
+}
+
 } // namespace
+
+// GL takes a uniform only through the call of its own type and size; any other call is refused
+// with GL_INVALID_OPERATION and leaves the uniform as it was.
+void cProgramRegistry::sendVector(const Uniform& uniform, const float* values) {
+    switch (uniform.type) {
+    case GL_FLOAT:
+        gl.glUniform1fv(uniform.location, 1, values);
+        break;
+    case GL_FLOAT_VEC2:
+        gl.glUniform2fv(uniform.location, 1, values);
+        break;
+    case GL_FLOAT_VEC3:
+        gl.glUniform3fv(uniform.location, 1, values);
+        break;
+    default:
+        gl.glUniform4fv(uniform.location, 1, values);
+        break;
+    }
+}
+
+void cProgramRegistry::sendMatrix(const Uniform& uniform, const float* values) {
+    switch (uniform.type) {
+    case GL_FLOAT_MAT2:
+        gl.glUniformMatrix2fv(uniform.location, 1, GL_FALSE, upperLeft<2, 2>(values).data());
+        break;
+    case GL_FLOAT_MAT3:
+        gl.glUniformMatrix3fv(uniform.location, 1, GL_FALSE, upperLeft<3, 3>(values).data());
+        break;
+    case GL_FLOAT_MAT3x4:
+        // Three columns of four rows: the first twelve values as they are.
+        gl.glUniformMatrix3x4fv(uniform.location, 1, GL_FALSE, values);
+        break;
+    default:
+        gl.glUniformMatrix4fv(uniform.location, 1, GL_FALSE, values);
+        break;
+    }
+}
 
 void cProgramRegistry::initialise() {
     if (find(kDefaultProgram) < 0) {
@@ -392,7 +441,7 @@ void cProgramRegistry::setMatrixAt(int32_t, int32_t matrix, const float* values)
         return;
     }
     if (const Uniform* uniform = at(entry->matrices, matrix)) {
-        gl.glUniformMatrix4fv(uniform->location, 1, GL_FALSE, values);
+        sendMatrix(*uniform, values);
     }
 }
 
@@ -402,13 +451,26 @@ void cProgramRegistry::setVectorAt(int32_t, int32_t vector, const float* values)
         return;
     }
     if (const Uniform* uniform = at(entry->vectors, vector)) {
-        gl.glUniform4fv(uniform->location, 1, values);
+        sendVector(*uniform, values);
     }
+}
+
+int32_t cProgramRegistry::currentNamed(const char* setter, const std::string& program,
+                                       const std::string& uniform) const {
+    const int32_t index = find(program);
+    if (index < 0 || index != m_current) {
+        // Positions belong to the named program's tables; set in another program they would land
+        // on an unrelated uniform.
+        std::cerr << "## ERRR: " << setter << "(\"" << program << "\", \"" << uniform
+                  << "\"): not the program in use" << std::endl;
+        return -1;
+    }
+    return index;
 }
 
 void cProgramRegistry::setTexture(const std::string& program, const std::string& uniform,
                                   const Texture* texture) {
-    const int32_t index = find(program);
+    const int32_t index = currentNamed("setTexture", program, uniform);
     const int32_t position = samplerIndex(index, uniform.c_str());
     if (position >= 0) {
         setTextureAt(index, position, texture);
@@ -417,7 +479,7 @@ void cProgramRegistry::setTexture(const std::string& program, const std::string&
 
 void cProgramRegistry::setMatrix(const std::string& program, const std::string& uniform,
                                  const float* values) {
-    const int32_t index = find(program);
+    const int32_t index = currentNamed("setMatrix", program, uniform);
     const int32_t position = matrixIndex(index, uniform.c_str());
     if (position >= 0) {
         setMatrixAt(index, position, values);
@@ -426,7 +488,7 @@ void cProgramRegistry::setMatrix(const std::string& program, const std::string& 
 
 void cProgramRegistry::setVector(const std::string& program, const std::string& uniform,
                                  const float* values) {
-    const int32_t index = find(program);
+    const int32_t index = currentNamed("setVector", program, uniform);
     const int32_t position = vectorIndex(index, uniform.c_str());
     if (position >= 0) {
         setVectorAt(index, position, values);

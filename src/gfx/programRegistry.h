@@ -44,10 +44,14 @@ public:
     void useProgramByName(const char* name);
 
     // These act on the current program's tables; the program argument is only the caller's label.
+    // Values are four floats (a vector) or a column-major 4x4 matrix; a uniform of a smaller type
+    // takes the first floats, or the upper-left part of the matrix.
     void setTextureAt(int32_t program, int32_t sampler, const Texture* texture);
     void setMatrixAt(int32_t program, int32_t matrix, const float* values);
     void setVectorAt(int32_t program, int32_t vector, const float* values);
 
+    // By names: the named program must be the one in use; otherwise nothing is set and one line is
+    // logged.
     void setTexture(const std::string& program, const std::string& uniform, const Texture* texture);
     void setMatrix(const std::string& program, const std::string& uniform, const float* values);
     void setVector(const std::string& program, const std::string& uniform, const float* values);
@@ -95,6 +99,10 @@ private:
     // preamble is the caller's pointer: null sends no preamble string at all, "" sends an empty one.
     void build(int32_t index, const SourceRecord& source, const char* preamble);
     static void readUniforms(ProgramEntry& entry);
+    static void sendVector(const Uniform& uniform, const float* values);
+    static void sendMatrix(const Uniform& uniform, const float* values);
+    // The index of the named program when it is the one in use; -1 after a log line otherwise.
+    int32_t currentNamed(const char* setter, const std::string& program, const std::string& uniform) const;
     const ProgramEntry* entryAt(int32_t index) const;
     const ProgramEntry* currentEntry() const { return entryAt(m_current); }
 

@@ -97,6 +97,11 @@ void RenderTargetPool::teardown() {
 
 Texture* depthTextureOf(igfxContext* gfx, cRenderTarget_fbo* target) {
     static auto* copies = new std::unordered_map<uint32_t, Texture*>;
+    if (target->depthStencil() == 0) {
+        // Copies are kept per depth buffer; without one there is nothing to copy.
+        std::cerr << "## ERRR: depthTexture: the target has no depth buffer" << std::endl;
+        return nullptr;
+    }
     const Texture* colour = target->texture();
     auto found = copies->find(target->depthStencil());
     if (found == copies->end()) {

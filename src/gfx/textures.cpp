@@ -165,8 +165,9 @@ void updateTexture2D(Texture* texture, int32_t x, int32_t y, int32_t width, int3
 }
 
 cTextureCache::~cTextureCache() {
-    for (auto& [path, entry] : m_entries) {
-        gl.glDeleteTextures(1, &entry.texture->name);
+    // Replaced records are still the cache's: their textures go too.
+    for (const std::unique_ptr<Texture>& record : m_records) {
+        gl.glDeleteTextures(1, &record->name);
     }
 }
 

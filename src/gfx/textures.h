@@ -48,7 +48,7 @@ void updateTexture2D(Texture* texture, int32_t x, int32_t y, int32_t width, int3
 class cTextureCache {
 public:
     cTextureCache() = default;
-    // Deletes the GL texture of every entry.
+    // Deletes the GL texture of every record it made, replaced ones included.
     ~cTextureCache();
     cTextureCache(const cTextureCache&) = delete;
     cTextureCache& operator=(const cTextureCache&) = delete;

@@ -39,6 +39,16 @@ std::string glString(GLenum name) {
 
 int swapIntervalThroughPlatform(int interval) { return platform::setSwapInterval(interval) ? 1 : 0; }
 
+platform::Window* g_openWindow = nullptr;
+
+// Runs on every way out of the process once the window exists (keys, window close, the end of the
+// show, fatal errors): the desktop gets its display mode back.
+void closeOnExit() {
+    platform::closeWindow(g_openWindow);
+    g_openWindow = nullptr;
+    platform::shutDown();
+}
+
 } // namespace
 
 void* hostGlProcAddress(const char* name) {
@@ -99,6 +109,11 @@ void createGlWindow(const WindowSettings& settings) {
     if (window == nullptr) {
         std::exit(1);
     }
+    static const bool closesOnExit = std::atexit(closeOnExit) == 0;
+    if (!closesOnExit) {
+        std::cerr << "## WARN: the display mode will not be restored on exit" << std::endl;
+    }
+    g_openWindow = window;
 
     // The framebuffer format is settled when the context is made; a context without the depth
     // and stencil bits asked for is the pixel-format failure.

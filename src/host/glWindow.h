@@ -38,7 +38,9 @@ extern GlWindow* g_glWindow;
 // The settings of this build configuration.
 WindowSettings configuredWindowSettings();
 
-// Creates the window and the GL context and fills *g_glWindow; exits with code 1 on failure.
+// Creates the window and the GL context and fills *g_glWindow; exits with code 1 on failure. From
+// then on every exit of the process closes the window and shuts the platform down, so the display
+// gets its desktop mode back.
 void createGlWindow(const WindowSettings& settings);
 
 // The GL entry-point lookup of the host: the platform's GL proc lookup, plus the swap-interval entry

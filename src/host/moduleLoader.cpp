@@ -50,18 +50,24 @@ void ModuleLoader::load(ModuleRecord* record) {
         std::cerr << "##        cwd: \"" << currentDirectory() << "\"" << std::endl;
         return;
     }
+    const auto createScene =
+        reinterpret_cast<CreateSceneFunction>(platform::librarySymbol(library, kCreateSceneExport, &error));
+    if (createScene == nullptr) {
+        // Without its creator the library cannot give a scene: it counts as a failed load, and its
+        // record says so with an empty loaded path.
+        std::cerr << "## ERRR: code module-load failed: \"" << path << "\" has no " << kCreateSceneExport << " export"
+                  << std::endl;
+        if (!error.empty()) {
+            std::cerr << "##        " << error << std::endl;
+        }
+        platform::closeLibrary(library);
+        return;
+    }
     record->library = library;
     record->loadedPath = path;
     std::string ignored;
     record->deleteScene =
         reinterpret_cast<DeleteSceneFunction>(platform::librarySymbol(library, kDeleteSceneExport, &ignored));
-    record->createScene =
-        reinterpret_cast<CreateSceneFunction>(platform::librarySymbol(library, kCreateSceneExport, &error));
-    if (record->createScene == nullptr) {
-        // Without its creator the library cannot give a scene: it counts as a failed load.
-        std::cerr << "## ERRR: code module-load failed: \"" << path << "\" has no " << kCreateSceneExport << " export"
-                  << std::endl;
-        return;
-    }
+    record->createScene = createScene;
     record->scene = record->createScene();
 }

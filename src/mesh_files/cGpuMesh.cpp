@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -149,6 +150,18 @@ void cGpuMesh::unbind(igfxContext*, uint32_t mask) {
 
 void cGpuMesh::draw(igfxContext* gfx, int32_t mesh) {
     if (mesh < 0 || static_cast<size_t>(mesh) >= m_ranges.size()) {
+        return;
+    }
+    // Without its index buffer bound the draw would read client memory at a buffer offset. The
+    // context's client-memory helpers unbind buffers a scene left bound, so the binding is asked for
+    // rather than remembered.
+    GLint indexBuffer = 0;
+    if (m_bound) {
+        gl.glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+    }
+    if (!m_bound || static_cast<GLuint>(indexBuffer) != m_indices->name()) {
+        std::cerr << "## ERRR: cGpuMesh::draw: mesh " << mesh << " drawn while the buffers are not bound"
+                  << std::endl;
         return;
     }
     const IndexRange& range = m_ranges[static_cast<size_t>(mesh)];

@@ -27,7 +27,9 @@ public:
     // attribute 1, texture-coordinate sets 0 and 1 at attributes 2 and 3.
     void bind(igfxContext* gfx, uint32_t mask);
     void unbind(igfxContext* gfx, uint32_t mask);
-    // Applies the pending render state and draws the mesh's index range; an unknown mesh draws nothing.
+    // Applies the pending render state and draws the mesh's index range; an unknown mesh draws nothing,
+    // and so does a mesh whose index buffer is not bound (never bound, unbound, or unbound since by
+    // a client-memory drawing helper), with a log line. The buffers are deleted with the mesh.
     void draw(igfxContext* gfx, int32_t mesh);
 
     int32_t indexCount() const { return m_indexCount; }

@@ -105,6 +105,18 @@ void* createGlContext(Window* window, std::string* detail) {
     return context;
 }
 
+void closeWindow(Window* window) {
+    if (window == nullptr) {
+        return;
+    }
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+void shutDown() { SDL_Quit(); }
+
+bool videoActive() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
 void showWindow(Window* window) {
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);

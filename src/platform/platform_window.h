@@ -39,6 +39,13 @@ Window* createWindow(const WindowRequest& request, WindowFailure* failure, std::
 // on failure, or when the framebuffer offered lacks the depth or stencil bits asked for.
 void* createGlContext(Window* window, std::string* detail);
 
+// Destroys the window (a fullscreen window gives the display back its desktop mode) and frees it.
+void closeWindow(Window* window);
+// Shuts every SDL subsystem down (video, audio, events).
+void shutDown();
+// True while the video subsystem is up.
+bool videoActive();
+
 void showWindow(Window* window);
 void swapWindow(Window* window);
 // Returns false when the driver refuses the interval (Xvfb always does).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -400,7 +401,9 @@ bool audio_ChannelPlay(AudioHandle handle, bool restartFromStart) {
     if (s == nullptr) {
         return fail(AUDIO_ERROR_HANDLE);
     }
-    if (restartFromStart) {
+    // A stream that has handed out nothing is at its start already: what is buffered (the
+    // pre-buffer made right after loading) is kept, so the first callbacks need not decode.
+    if (restartFromStart && s->clock.deliveredFrames() != 0) {
         restart(*s);
     }
     s->playing = true;
@@ -470,6 +473,18 @@ bool audio_ChannelGetAttribute(AudioHandle handle, uint32_t attrib, float* value
 
 int32_t audio_ChannelGetData(AudioHandle handle, void* buffer, uint32_t flags) {
     Layer& l = layer();
+    if (flags == AUDIO_DATA_AVAILABLE) {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        const Stream* s = findStream(handle);
+        if (s == nullptr) {
+            fail(AUDIO_ERROR_HANDLE);
+            return -1;
+        }
+        const int64_t frames = static_cast<int64_t>(s->converter.availableFrames()) * s->rate /
+                               std::max(l.device.rate, 1);
+        succeed();
+        return static_cast<int32_t>(std::min<int64_t>(frames * s->channels * 2, INT32_MAX));
+    }
     const uint32_t sizeCode = flags & AUDIO_DATA_FFT_SIZE_MASK;
     if ((flags & AUDIO_DATA_FFT) == 0 || sizeCode > 6 || buffer == nullptr) {
         fail(AUDIO_ERROR_NOTAVAIL);

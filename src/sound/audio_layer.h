@@ -63,7 +63,10 @@ constexpr uint32_t AUDIO_POS_BYTE = 0;
 // Attributes
 constexpr uint32_t AUDIO_ATTRIB_VOL = 2;
 
-// audio_ChannelGetData: an FFT request is AUDIO_DATA_FFT<N>, N samples giving N/2 float magnitudes.
+// audio_ChannelGetData: AUDIO_DATA_AVAILABLE (no buffer needed) answers how much decoded data waits
+// in the playback buffer, in bytes of 16-bit frames at the stream's rate; an FFT request is
+// AUDIO_DATA_FFT<N>, N samples giving N/2 float magnitudes.
+constexpr uint32_t AUDIO_DATA_AVAILABLE = 0;
 constexpr uint32_t AUDIO_DATA_FFT = 0x80000000u;
 constexpr uint32_t AUDIO_DATA_FFT_SIZE_MASK = 0x0000000Fu; // log2(N) - 8
 constexpr uint32_t AUDIO_DATA_FFT256 = AUDIO_DATA_FFT | 0;
@@ -97,7 +100,7 @@ bool audio_Pause();
 bool audio_Start();
 bool audio_ChannelSetAttribute(AudioHandle handle, uint32_t attrib, float value);
 bool audio_ChannelGetAttribute(AudioHandle handle, uint32_t attrib, float* value);
-// Returns the number of bytes written, or -1.
+// Returns the number of bytes written (or buffered, for AUDIO_DATA_AVAILABLE), or -1.
 int32_t audio_ChannelGetData(AudioHandle handle, void* buffer, uint32_t flags);
 bool audio_Free();
 // Why the last audio_Init could not open the device, in the driver's words; "" when it could.

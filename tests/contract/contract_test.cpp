@@ -86,9 +86,16 @@ TEST(Contract, SceneModuleInputSyncTargetAndModelSlots) {
         {"iModuleInput::getSpectrum", vtableIndex(&iModuleInput::getSpectrum), 5},
         {"iSync::getValue", vtableIndex(&iSync::getValue), 0},
         {"iRenderTarget::initWithTexture", vtableIndex(&iRenderTarget::initWithTexture), 0},
+        {"iRenderTarget::initWithSize", vtableIndex(&iRenderTarget::initWithSize), 1},
+        {"iRenderTarget::bind", vtableIndex(&iRenderTarget::bind), 2},
+        {"iRenderTarget::unbind", vtableIndex(&iRenderTarget::unbind), 3},
         {"iRenderTarget::texture", vtableIndex(&iRenderTarget::texture), 4},
         {"iModel::draw", vtableIndex(&iModel::draw), 0},
+        {"iModel::drawParts", vtableIndex(&iModel::drawParts), 1},
+        {"iModel::partCount", vtableIndex(&iModel::partCount), 2},
         {"iModel::boundingBox", vtableIndex(&iModel::boundingBox), 3},
+        {"iModel::drawPart", vtableIndex(&iModel::drawPart), 4},
+        {"iModel::bindBuffers", vtableIndex(&iModel::bindBuffers), 5},
         {"iModel::unbindBuffers", vtableIndex(&iModel::unbindBuffers), 6},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,90 @@ TEST_F(ModelGlTest, AGpuMeshDrawsTheMeshAskedFor) {
     expectColour(kSize / 4, kSize / 2, Rgb{0, 255, 0});
     EXPECT_EQ(arrayBufferBinding(), 0);
     EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Colours each pixel by its texture coordinate: red 1, green u, blue v.
+const char* const kUvVertexShader = "#version 120\n"
+                                    "attribute vec4 position;\n"
+                                    "attribute vec2 texcoord0;\n"
+                                    "varying vec2 v_uv;\n"
+                                    "void main() { v_uv = texcoord0; gl_Position = position; }\n";
+const char* const kUvFragmentShader = "#version 120\n"
+                                      "varying vec2 v_uv;\n"
+                                      "void main() { gl_FragColor = vec4(1.0, v_uv, 1.0); }\n";
+
+TEST_F(ModelGlTest, ClientMemoryQuadDrawsRightWhateverBufferASceneLeftBound) {
+    const GLuint uvProgram = gl.glCreateProgram();
+    gl.glAttachShader(uvProgram, compile(GL_VERTEX_SHADER, kUvVertexShader));
+    gl.glAttachShader(uvProgram, compile(GL_FRAGMENT_SHADER, kUvFragmentShader));
+    gl.glBindAttribLocation(uvProgram, 0, "position");
+    gl.glBindAttribLocation(uvProgram, 2, "texcoord0");
+    gl.glLinkProgram(uvProgram);
+
+    cImportedScene scene;
+    const int32_t node = scene.addNode("root", -1, Matrix4{});
+    SceneMesh mesh;
+    mesh.positions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    mesh.indices = {0, 1, 2, 2, 3, 0};
+    mesh.attributes = {{kAttributeNormals, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}}};
+    scene.addMesh(node, mesh);
+    const auto gpu = cGpuMesh::build(scene);
+    ASSERT_NE(gpu, nullptr);
+    cVBO streamed(3);
+    streamed.setUsage(6);
+    streamed.allocate(4);
+
+    struct Case {
+        const char* what;
+        std::function<void()> leaveBound;
+        std::function<void()> cleanUp;
+        Rgb right; // the right half, which the quad leaves as the scene drew it
+    };
+    const Case cases[] = {
+        {"after a mapped and unmapped buffer",
+         [&] {
+             if (void* data = streamed.map()) {
+                 std::memset(data, 0, 48);
+             }
+             streamed.unmap();
+         },
+         [] {}, Rgb{0, 0, 0}},
+        {"after a bound mesh, drawn and left bound",
+         [&] {
+             gl.glUseProgram(m_program);
+             gpu->bind(&m_context, 0xFFFFFFFFu);
+             gpu->draw(&m_context, 0);
+         },
+         [&] { gpu->unbind(&m_context, 0xFFFFFFFFu); }, Rgb{0, 0, 255}},
+    };
+    // Texture coordinates at a pixel centre of the quad, 32 pixels wide and 64 high, as bytes.
+    auto uvAt = [](int x, int y) {
+        return Rgb{255, static_cast<int>((x + 0.5f) / 32.0f * 255.0f + 0.5f),
+                   static_cast<int>((y + 0.5f) / 64.0f * 255.0f + 0.5f)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        c.leaveBound();
+        EXPECT_NE(arrayBufferBinding(), 0) << "the scene left a buffer bound";
+        gl.glUseProgram(uvProgram);
+        // The left half only, texture coordinates running 0..1 across it.
+        const float x0 = -1.0f;
+        const float y0 = -1.0f;
+        const float x1 = 0.0f;
+        const float y1 = 1.0f;
+        const float u = 1.0f;
+        const float v = 1.0f;
+        m_context.drawQuad(x0, y0, x1, y1, u, v);
+        for (const auto& xy : {std::pair{16, 32}, std::pair{4, 4}, std::pair{28, 60}}) {
+            expectColour(xy.first, xy.second, uvAt(xy.first, xy.second));
+        }
+        expectColour(3 * kSize / 4, kSize / 2, c.right);
+        c.cleanUp();
+        EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    gl.glUseProgram(m_program);
+    gl.glDeleteProgram(uvProgram);
 }
 
 } // namespace

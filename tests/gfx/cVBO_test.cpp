@@ -9,19 +9,41 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+// The buffer name the scripted driver hands out: not 0, so binding it and unbinding (0) differ.
+constexpr GLuint kName = 7;
+std::vector<GLuint> g_deleted;
+
+// A recorder whose driver names every buffer kName and records the names it is asked to delete.
+class NamingRecorder : public GlRecorder {
+public:
+    NamingRecorder() {
+        g_deleted.clear();
+        gl.glGenBuffersARB = [](GLsizei n, GLuint* names) {
+            GlRecorder::record(glCall("glGenBuffersARB", n));
+            for (GLsizei i = 0; i < n; ++i) {
+                names[i] = kName;
+            }
+        };
+        gl.glDeleteBuffersARB = [](GLsizei n, const GLuint* names) {
+            GlRecorder::record(glCall("glDeleteBuffersARB", n) + " " + std::to_string(names[0]));
+            g_deleted.insert(g_deleted.end(), names, names + n);
+        };
+    }
+};
+
 TEST(VBO, IndexBufferOfNineIndicesIsThirtySixBytes) {
-    GlRecorder recorder;
+    NamingRecorder recorder;
     cVBO indices(1);
     const uint32_t data[9] = {};
     indices.upload(9, data, GL_ELEMENT_ARRAY_BUFFER);
     EXPECT_EQ(indices.size(), 36);
-    EXPECT_EQ(recorder.calls(), (Calls{glCall("glGenBuffersARB", 1, &data), glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, 0u),
+    EXPECT_EQ(recorder.calls(), (Calls{glCall("glGenBuffersARB", 1), glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, kName),
                                        glCall("glBufferDataARB", GL_ELEMENT_ARRAY_BUFFER, 36, &data, GL_STATIC_DRAW),
                                        glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, 0u)}));
 }
 
 TEST(VBO, UnbindUndoesTheLastBinding) {
-    GlRecorder recorder;
+    NamingRecorder recorder;
     cVBO buffer(2);
     recorder.clear();
     buffer.unbind();
@@ -51,11 +73,11 @@ TEST(VBO, UnbindUndoesTheLastBinding) {
 }
 
 TEST(VBO, BindTexCoordsSetsTheAttributeAtTwoPlusTheSet) {
-    GlRecorder recorder;
+    NamingRecorder recorder;
     cVBO buffer(2);
     recorder.clear();
     buffer.bindTexCoords(1);
-    EXPECT_EQ(recorder.calls(), (Calls{glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u),
+    EXPECT_EQ(recorder.calls(), (Calls{glCall("glBindBufferARB", GL_ARRAY_BUFFER, kName),
                                        glCall("glVertexAttribPointer", 3u, 2, GL_FLOAT, GL_FALSE, 0, nullptr),
                                        glCall("glEnableVertexAttribArray", 3u)}));
     EXPECT_EQ(buffer.bindingKind(), 4);
@@ -84,18 +106,28 @@ TEST(VBO, AllocatingWithoutComponentsReportsTheAssertionAndGoesOn) {
 }
 
 TEST(VBO, MapAndUnmapGoThroughTheArrayBindingAndReleaseIsOnce) {
-    GlRecorder recorder;
-    cVBO buffer(1);
-    recorder.clear();
-    buffer.map();
-    EXPECT_FALSE(buffer.unmap()); // the recorder's unmap returns GL_FALSE
-    buffer.release();
-    buffer.release();
-    EXPECT_EQ(recorder.calls(), (Calls{glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u),
+    NamingRecorder recorder;
+    {
+        cVBO buffer(1);
+        recorder.clear();
+        buffer.map();
+        EXPECT_FALSE(buffer.unmap()); // the recorder's unmap returns GL_FALSE
+        buffer.release();
+        buffer.release();
+        EXPECT_EQ(buffer.name(), 0u);
+    }
+    EXPECT_EQ(recorder.calls(), (Calls{glCall("glBindBufferARB", GL_ARRAY_BUFFER, kName),
                                        glCall("glMapBufferARB", GL_ARRAY_BUFFER, GL_WRITE_ONLY),
-                                       glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u),
-                                       glCall("glUnmapBufferARB", GL_ARRAY_BUFFER)}))
-        << "the recorder gives buffer name 0, so release has nothing to delete";
+                                       glCall("glBindBufferARB", GL_ARRAY_BUFFER, kName),
+                                       glCall("glUnmapBufferARB", GL_ARRAY_BUFFER),
+                                       glCall("glDeleteBuffersARB", 1) + " 7"}))
+        << "released once; the destructor finds nothing left to delete";
+}
+
+TEST(VBO, DestroyingABufferDeletesItsName) {
+    NamingRecorder recorder;
+    { cVBO buffer(3); }
+    EXPECT_EQ(g_deleted, std::vector<GLuint>{kName});
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -110,6 +112,71 @@ TEST(GfxContext, InitSetsTheLetterboxFillsThePoolAndAsksForVerticalSync) {
     EXPECT_EQ(gfx.programs().find("default_shader"), 0);
     EXPECT_EQ(gfx.programs().find("debugcol"), 1);
     EXPECT_EQ(calls.front(), glCall("glEnable", GL_BLEND));
+    EXPECT_EQ(calls.back(), glCall("wglSwapIntervalEXT", 1)) << "swaps wait for vertical sync, as the last step";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), glCall("wglSwapIntervalEXT", 1)), 1);
+}
+
+TEST(GfxContext, InitWithoutAGlLookupOrTableSaysSoAndCallsNothing) {
+    const GlTable saved = gl;
+    gl = GlTable{};
+    GlWindow window = hdWindow();
+    gfxContext gfx;
+    testing::internal::CaptureStderr();
+    gfx.init(&window);
+    const std::string err = testing::internal::GetCapturedStderr();
+    gl = saved;
+    EXPECT_EQ(err, "## ERRR: gfxContext::init: no GL entry-point lookup set\n");
+}
+
+// The buffer names the scripted driver reports as bound, by binding query.
+std::map<GLenum, GLint> g_bound;
+
+TEST(GfxContext, ClientMemoryHelpersUnbindOnlyTheBuffersThatAreBound) {
+    GlRecorder recorder;
+    gl.glGetIntegerv = [](GLenum name, GLint* value) {
+        GlRecorder::record(glCall("glGetIntegerv", name));
+        *value = g_bound[name];
+    };
+    gfxContext gfx;
+    const float one = 1.0f;
+    const float points[8] = {};
+    auto bindsOf = [&](const std::function<void()>& draw) {
+        recorder.clear();
+        draw();
+        Calls binds;
+        for (const std::string& call : recorder.calls()) {
+            if (call.rfind("glBindBufferARB", 0) == 0 || call.rfind("glVertexAttribPointer", 0) == 0) {
+                binds.push_back(call);
+            }
+        }
+        return binds;
+    };
+    const std::function<void()> quad = [&] { gfx.drawFullscreenQuadUV(one, one); };
+    const std::function<void()> pointsDraw = [&] { gfx.drawPoints(points, 2); };
+    const std::string pointer0 = glCall("glVertexAttribPointer", 0u, 4, GL_FLOAT, GL_FALSE, 0, points);
+    const std::string pointer2 = glCall("glVertexAttribPointer", 2u, 2, GL_FLOAT, GL_FALSE, 0, points);
+    struct Case {
+        const char* what;
+        GLint array;
+        GLint elements;
+        const std::function<void()>* draw;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"nothing bound", 0, 0, &quad, {pointer2, pointer0}},
+        {"a mapped buffer left bound", 5, 0, &quad,
+         {glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u), pointer2, pointer0}},
+        {"a bound mesh", 5, 6, &quad,
+         {glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u), glCall("glBindBufferARB", GL_ELEMENT_ARRAY_BUFFER, 0u),
+          pointer2, pointer0}},
+        {"non-indexed draws leave the index buffer alone", 5, 6, &pointsDraw,
+         {glCall("glBindBufferARB", GL_ARRAY_BUFFER, 0u), pointer0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_bound = {{GL_ARRAY_BUFFER_BINDING, c.array}, {GL_ELEMENT_ARRAY_BUFFER_BINDING, c.elements}};
+        EXPECT_EQ(bindsOf(*c.draw), c.expected);
+    }
 }
 
 TEST(GfxContext, ScaledTargetIsTheRenderAreaDividedAndAZeroDivisorIsRefused) {

@@ -292,3 +292,82 @@ void main() { fragColor = fill * g_tint; }
 }
 
 } // namespace
+
+namespace {
+
+// One uniform of every float type the registry sets, each painting one 8-pixel column.
+const char* const kEveryTypeFragment = R"(
+uniform float f;
+uniform vec2 v2;
+uniform vec3 v3;
+uniform vec4 v4;
+uniform mat2 m2;
+uniform mat3 m3;
+uniform mat3x4 m34;
+uniform mat4 m4;
+out vec4 fragColor;
+void main() {
+    int column = int(gl_FragCoord.x) / 8;
+    vec3 c = vec3(0.0);
+    if (column == 0) c = vec3(f, 0.0, 0.0);
+    else if (column == 1) c = vec3(v2, 0.0);
+    else if (column == 2) c = v3;
+    else if (column == 3) c = v4.yzw;
+    else if (column == 4) c = vec3(m2[1][0], m2[1][1], m2[0][1]);
+    else if (column == 5) c = m3[2];
+    else if (column == 6) c = m34[2].yzw;
+    else c = m4[3].yzw;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+int byte(float value) { return static_cast<int>(value * 255.0f + 0.5f); }
+
+} // namespace
+
+TEST_F(ProgramRegistryGlTest, EveryUniformTypeTakesItsValueAndShowsItInPixels) {
+    const std::string vertex = m_dir.write("full.vert", kFullscreenVertex);
+    const std::string fragment = m_dir.write("every.frag", kEveryTypeFragment);
+    int32_t index = -1;
+    stdoutOf([&] { index = m_registry.loadProgram("every", vertex, fragment); });
+    ASSERT_NE(m_registry.glProgram(index), 0u);
+    m_registry.useProgram(index);
+    while (gl.glGetError() != GL_NO_ERROR) {
+    }
+
+    const float vector[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    // Column c, row r of the column-major 4x4 holds (10c + r) / 40.
+    float matrix[16];
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            matrix[c * 4 + r] = static_cast<float>(10 * c + r) / 40.0f;
+        }
+    }
+    for (const char* name : {"f", "v2", "v3", "v4"}) {
+        m_registry.setVector("every", name, vector);
+    }
+    // Matrices half by position, half by name.
+    m_registry.setMatrixAt(index, m_registry.matrixIndex(index, "m2"), matrix);
+    m_registry.setMatrixAt(index, m_registry.matrixIndex(index, "m3"), matrix);
+    m_registry.setMatrix("every", "m34", matrix);
+    m_registry.setMatrix("every", "m4", matrix);
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "every call matches its uniform's type";
+
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    auto m = [&](int c, int r) { return byte(matrix[c * 4 + r]); };
+    const Rgb expected[8] = {
+        {byte(0.2f), 0, 0},
+        {byte(0.2f), byte(0.4f), 0},
+        {byte(0.2f), byte(0.4f), byte(0.6f)},
+        {byte(0.4f), byte(0.6f), byte(0.8f)},
+        {m(1, 0), m(1, 1), m(0, 1)},
+        {m(2, 0), m(2, 1), m(2, 2)},
+        {m(2, 1), m(2, 2), m(2, 3)},
+        {m(3, 1), m(3, 2), m(3, 3)},
+    };
+    const char* const names[8] = {"float", "vec2", "vec3", "vec4", "mat2", "mat3", "mat3x4", "mat4"};
+    for (int column = 0; column < 8; ++column) {
+        SCOPED_TRACE(names[column]);
+        expectPixel(column * 8 + 4, kSize / 2, expected[column]);
+    }
+}

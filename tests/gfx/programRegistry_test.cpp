@@ -657,27 +657,102 @@ TEST_F(ProgramSettersTest, TexturesGoToTheSamplersUnitAndTarget) {
     }
 }
 
-TEST_F(ProgramSettersTest, VectorsAndMatricesGoToTheirLocationWhole) {
+// The floats each uniform call was given, with the call's own count of them.
+std::vector<float> g_sent;
+
+template <size_t N> void sendVector(GLint location, GLsizei count, const GLfloat* values) {
+    GlRecorder::record(glCall(N == 1 ? "glUniform1fv" : N == 2 ? "glUniform2fv" : N == 3 ? "glUniform3fv" : "glUniform4fv",
+                              location, count, values));
+    g_sent.assign(values, values + N);
+}
+
+template <size_t N> void sendMatrix(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values) {
+    GlRecorder::record(glCall(N == 4 ? "glUniformMatrix2fv" : N == 9 ? "glUniformMatrix3fv" : N == 12 ? "glUniformMatrix3x4fv"
+                                                                                                     : "glUniformMatrix4fv",
+                              location, count, transpose, values));
+    g_sent.assign(values, values + N);
+}
+
+TEST_F(ProgramSettersTest, EachUniformGetsTheCallOfItsTypeWithItsPartOfTheValues) {
+    gl.glUniform1fv = sendVector<1>;
+    gl.glUniform2fv = sendVector<2>;
+    gl.glUniform3fv = sendVector<3>;
+    gl.glUniform4fv = sendVector<4>;
+    gl.glUniformMatrix2fv = sendMatrix<4>;
+    gl.glUniformMatrix3fv = sendMatrix<9>;
+    gl.glUniformMatrix3x4fv = sendMatrix<12>;
+    gl.glUniformMatrix4fv = sendMatrix<16>;
     m_registry.useProgram(m_index);
+    // A column-major 4x4 whose value names its place: column c, row r holds 10c + r.
+    float matrix[16];
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            matrix[c * 4 + r] = static_cast<float>(10 * c + r);
+        }
+    }
+    const float vector[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     struct Case {
-        const char* name;
-        std::function<void(cProgramRegistry&)> set;
-        std::string expected;
+        const char* uniform;
+        bool isMatrix;
+        std::string call;
+        std::vector<float> sent;
     };
-    const float* v = m_values;
     const Case cases[] = {
-        {"vector by position", [&](cProgramRegistry& r) { r.setVectorAt(m_index, 2, v); },
-         glCall("glUniform4fv", 17, 1, v)},
-        {"vector by name", [&](cProgramRegistry& r) { r.setVector("mixed", "arr[0]", v); },
-         glCall("glUniform4fv", 25, 1, v)},
-        {"matrix by position", [&](cProgramRegistry& r) { r.setMatrixAt(m_index, 3, v); },
-         glCall("glUniformMatrix4fv", 21, 1, GL_FALSE, v)},
-        {"matrix by name", [&](cProgramRegistry& r) { r.setMatrix("mixed", "m2", v); },
-         glCall("glUniformMatrix4fv", 11, 1, GL_FALSE, v)},
+        {"f", false, "glUniform1fv(10, 1, ptr)", {1}},
+        {"v2", false, "glUniform2fv(13, 1, ptr)", {1, 2}},
+        {"v3", false, "glUniform3fv(17, 1, ptr)", {1, 2, 3}},
+        {"v4", false, "glUniform4fv(20, 1, ptr)", {1, 2, 3, 4}},
+        {"arr[0]", false, "glUniform4fv(25, 1, ptr)", {1, 2, 3, 4}},
+        {"m2", true, "glUniformMatrix2fv(11, 1, 0, ptr)", {0, 1, 10, 11}},
+        {"m3", true, "glUniformMatrix3fv(15, 1, 0, ptr)", {0, 1, 2, 10, 11, 12, 20, 21, 22}},
+        {"m34", true, "glUniformMatrix3x4fv(21, 1, 0, ptr)", {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}},
+        {"m4", true, "glUniformMatrix4fv(18, 1, 0, ptr)",
+         {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(callsDuring(c.set), std::vector<std::string>{c.expected});
+        SCOPED_TRACE(c.uniform);
+        const int32_t position =
+            c.isMatrix ? m_registry.matrixIndex(m_index, c.uniform) : m_registry.vectorIndex(m_index, c.uniform);
+        ASSERT_GE(position, 0);
+        const float* values = c.isMatrix ? matrix : vector;
+        for (const bool byName : {false, true}) {
+            SCOPED_TRACE(byName ? "by name" : "by position");
+            g_sent.clear();
+            const std::vector<std::string> calls = callsDuring([&](cProgramRegistry& r) {
+                if (byName) {
+                    c.isMatrix ? r.setMatrix("mixed", c.uniform, values) : r.setVector("mixed", c.uniform, values);
+                } else {
+                    c.isMatrix ? r.setMatrixAt(m_index, position, values) : r.setVectorAt(m_index, position, values);
+                }
+            });
+            EXPECT_EQ(calls, std::vector<std::string>{c.call});
+            EXPECT_EQ(g_sent, c.sent);
+        }
+    }
+}
+
+TEST_F(ProgramSettersTest, ByNameSettersNamingAProgramNotInUseSetNothingAndSayWhy) {
+    m_registry.useProgram(m_other);
+    const float* v = m_values;
+    struct Case {
+        std::function<void(cProgramRegistry&)> set;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[&](cProgramRegistry& r) { r.setVector("mixed", "v4", v); },
+         "## ERRR: setVector(\"mixed\", \"v4\"): not the program in use\n"},
+        {[&](cProgramRegistry& r) { r.setMatrix("mixed", "m4", v); },
+         "## ERRR: setMatrix(\"mixed\", \"m4\"): not the program in use\n"},
+        {[&](cProgramRegistry& r) { r.setTexture("mixed", "s2", &m_texture); },
+         "## ERRR: setTexture(\"mixed\", \"s2\"): not the program in use\n"},
+        {[&](cProgramRegistry& r) { r.setVector("unknown", "v4", v); },
+         "## ERRR: setVector(\"unknown\", \"v4\"): not the program in use\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(callsDuring(c.set).empty());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     }
 }
 

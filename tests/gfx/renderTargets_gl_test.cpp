@@ -140,6 +140,29 @@ TEST(RenderTargets, SameSizeTargetsShareOneDepthTextureAndDepthBuffer) {
     EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST(RenderTargets, ATargetWithoutDepthHasNoDepthTexture) {
+    ASSERT_TRUE(ensureGlContext());
+    auto ctx = initialise(1280, 720, 544);
+    gfxContext& gfx = ctx->gfx;
+    // Two sizes: a shared answer for every depthless target would have the first one's size.
+    for (const int32_t width : {64, 32}) {
+        SCOPED_TRACE(width);
+        Texture* colour = gfx.createTexture2D(width, width / 2, kFormatBGRA8, kFormatRGBA8, kWrapClampToEdge, nullptr);
+        std::unique_ptr<iRenderTarget> target(gfx.createRenderTarget(colour, false));
+        ASSERT_NE(target, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(gfx.depthTexture(target.get()), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "## ERRR: depthTexture: the target has no depth buffer\n");
+    }
+    TempRenderTarget withDepth = gfx.tempRenderTarget(40, 17);
+    Texture* depth = gfx.depthTexture(withDepth.target);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->width, 40);
+    EXPECT_EQ(depth->height, 17);
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(RenderTargets, ClearingATargetFillsItsTexture) {
     ASSERT_TRUE(ensureGlContext());
     auto ctx = initialise(1280, 720, 544);

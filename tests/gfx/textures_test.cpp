@@ -399,7 +399,7 @@ TEST_F(TextureCache, ChangedFileIsLoadedAgainIntoANewTextureAndTheOldRecordStays
     EXPECT_NE(third, second);
 }
 
-TEST_F(TextureCache, DestructionDeletesTheTextureOfEveryEntry) {
+TEST_F(TextureCache, DestructionDeletesEveryTextureItMadeReplacedOnesIncluded) {
     const std::string a = image("a.png", FIF_PNG, 2, 2, 32);
     const std::string b = image("b.png", FIF_PNG, 2, 2, 24);
     {
@@ -412,7 +412,8 @@ TEST_F(TextureCache, DestructionDeletesTheTextureOfEveryEntry) {
     }
     Calls deleted = m_recorder.calls();
     std::sort(deleted.begin(), deleted.end());
-    EXPECT_EQ(deleted, (Calls{glCall("glDeleteTextures", 8u), glCall("glDeleteTextures", 9u)}));
+    EXPECT_EQ(deleted, (Calls{glCall("glDeleteTextures", 7u), glCall("glDeleteTextures", 8u),
+                              glCall("glDeleteTextures", 9u)}));
 }
 
 TEST_F(TextureCache, ImageShapeAndFlagsChooseDimensionsMipmapsAndFormats) {

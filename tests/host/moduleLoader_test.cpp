@@ -77,12 +77,15 @@ TEST_F(ModuleLoaderTest, LoadsEveryMatchingLibraryInSearchOrderAndKeepsFailuresA
     EXPECT_EQ(records[1]->loadedPath, m_dir.path() + "/bin/dll_cache/RenderFlatA.so");
     EXPECT_NE(records[1]->deleteScene, nullptr);
     EXPECT_EQ(records[3]->scene, nullptr);
+    EXPECT_EQ(records[3]->loadedPath, "") << "a library without its creator is a failed load";
+    EXPECT_EQ(records[3]->library, nullptr);
 
     const std::string broken = m_dir.path() + "/bin/dll_cache/renderBroken.so";
     EXPECT_EQ(run.err.rfind("## ERRR: code module-load failed: \"" + broken + "\"\n##        ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("##        cwd: \"" + currentDirectory() + "\"\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("## ERRR: code module-load failed: \"" + m_dir.path() +
-                           "/bin/dll_cache/RenderNoCreate.so\" has no CreateScene export\n"),
+                           "/bin/dll_cache/RenderNoCreate.so\" has no CreateScene export\n##        " +
+                           m_dir.path() + "/bin/dll_cache/RenderNoCreate.so: undefined symbol: CreateScene\n"),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fileExists(m_dir.file("bin/dll_cache/stale-from-last-run.so")));

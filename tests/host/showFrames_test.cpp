@@ -3,6 +3,7 @@
 #include "host/showFrames.h"
 
 #include "contract/iSync.h"
+#include "post/post_common.h"
 #include "support/recording_gfx_context.h"
 
 #include <gtest/gtest.h>
@@ -140,13 +141,39 @@ TEST(LoadingScreen, BarGrowsFromFromTowardsToOverSixteenFrames) {
 
 TEST(LoadingScreen, FadeDarkensOverThirtyFramesUnderTheDestinationBlend) {
     RecordingGfxContext gfx;
+    // A state of the caller's that every field of the fade would change.
+    RenderState before{};
+    before.depthWrite = 1;
+    before.depthFunction = kDepthLequal;
+    before.cullFace = 1;
+    before.colorMask = 0x7;
+    setBlendFactors(before, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendOneMinusSrcAlpha);
+    gfx.renderState() = before;
+
     const Texture picture = RecordingGfxContext::textureOf(7, 1920, 817);
     fadeOutLoadingScreen(&gfx, const_cast<Texture*>(&picture), FrameHooks{});
     const std::vector<std::string> colours = gfx.callsStartingWith("setVector(unlit, color");
     ASSERT_EQ(colours.size(), 30u);
     EXPECT_EQ(colours.front(), "setVector(unlit, color, 0, 0, 0, 0)");
     EXPECT_EQ(colours.back(), "setVector(unlit, color, 0.966667, 0.966667, 0.966667, 0.966667)");
-    EXPECT_EQ(gfx.renderState().blendSrcColor, 0) << "the fade's own state is popped afterwards";
+
+    // Each darkening quad is drawn under the post state with colour factors ZERO and
+    // ONE_MINUS_SRC_ALPHA and alpha factors ONE and ONE, whole word compared.
+    RecordingGfxContext reference;
+    reference.renderState() = before;
+    post_set_state(&reference);
+    setBlendWord(reference.renderState(), 0x1150);
+    const uint64_t fadeState = renderStateBits(reference.renderState());
+    int quads = 0;
+    for (const RecordingGfxContext::Draw& draw : gfx.draws) {
+        if (draw.call.rfind("drawQuad(", 0) == 0) {
+            ++quads;
+            EXPECT_EQ(draw.state, fadeState) << draw.call;
+        }
+    }
+    EXPECT_EQ(quads, 30);
+    EXPECT_EQ(renderStateBits(gfx.renderState()), renderStateBits(before))
+        << "the fade's own state is popped afterwards";
 }
 
 } // namespace

@@ -17,6 +17,7 @@ struct State {
     GLuint next = 1;
     std::map<GLuint, std::vector<uint8_t>> store;
     std::map<GLenum, GLuint> bound;
+    std::vector<GLuint> deleted;
     bool refuseMaps = false;
 };
 
@@ -40,9 +41,21 @@ inline void install() {
         }
         GlRecorder::record(glCall("glGenBuffersARB", n));
     };
+    gl.glDeleteBuffersARB = [](GLsizei n, const GLuint* names) {
+        for (GLsizei i = 0; i < n; ++i) {
+            state().deleted.push_back(names[i]);
+            state().store.erase(names[i]);
+        }
+        GlRecorder::record(glCall("glDeleteBuffersARB", n));
+    };
     gl.glBindBufferARB = [](GLenum target, GLuint name) {
         state().bound[target] = name;
         GlRecorder::record(glCall("glBindBufferARB", target, name));
+    };
+    gl.glGetIntegerv = [](GLenum name, GLint* value) {
+        GlRecorder::record(glCall("glGetIntegerv", name));
+        const GLenum target = name == GL_ELEMENT_ARRAY_BUFFER_BINDING ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+        *value = static_cast<GLint>(state().bound[target]);
     };
     gl.glBufferDataARB = [](GLenum target, GLsizeiptrARB size, const void* data, GLenum usage) {
         std::vector<uint8_t>& bytes = state().store[state().bound[target]];

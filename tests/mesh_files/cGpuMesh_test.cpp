@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,18 +124,56 @@ TEST(GpuMesh, TheMaskSelectsTheAttributesBoundAndUnbound) {
     EXPECT_EQ(gfx.applied, 0) << "binding draws nothing";
 }
 
-TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRange) {
+TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRangeWhileBound) {
     GlRecorder recorder;
     bufferfake::install();
     const auto gpu = cGpuMesh::build(twoMeshScene());
     CountingContext gfx;
+    gpu->bind(&gfx, 0xFFFFFFFFu);
     recorder.clear();
     gpu->draw(&gfx, 1);
     gpu->draw(&gfx, 0);
     gpu->draw(&gfx, 2);
     gpu->draw(&gfx, -1);
-    EXPECT_EQ(recorder.calls(), (Calls{"applyRenderState", bufferfake::drawAt(6, 12), "applyRenderState",
-                                       bufferfake::drawAt(3, 0)}));
+    const std::string query = glCall("glGetIntegerv", GL_ELEMENT_ARRAY_BUFFER_BINDING);
+    EXPECT_EQ(recorder.calls(), (Calls{query, "applyRenderState", bufferfake::drawAt(6, 12), query,
+                                       "applyRenderState", bufferfake::drawAt(3, 0)}));
+
+    // Unbound, the offset would be read as a client-memory pointer: nothing is drawn, one line says so.
+    const auto fresh = cGpuMesh::build(twoMeshScene());
+    struct Case {
+        const char* what;
+        cGpuMesh* mesh;
+        std::function<void()> unbind;
+    };
+    const Case cases[] = {
+        {"never bound", fresh.get(), [] {}},
+        {"index buffer unbound by someone else", gpu.get(),
+         [] { gl.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER, 0); }},
+        {"unbound", gpu.get(), [&] { gpu->unbind(&gfx, 0xFFFFFFFFu); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.unbind();
+        recorder.clear();
+        testing::internal::CaptureStderr();
+        c.mesh->draw(&gfx, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "## ERRR: cGpuMesh::draw: mesh 0 drawn while the buffers are not bound\n");
+        EXPECT_EQ(gfx.applied, 2) << "nothing drawn";
+    }
+}
+
+TEST(GpuMesh, DestroyingTheMeshDeletesEveryBuffer) {
+    GlRecorder recorder;
+    bufferfake::install();
+    auto gpu = cGpuMesh::build(twoMeshScene());
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_TRUE(bufferfake::state().deleted.empty());
+    gpu.reset();
+    std::vector<GLuint> deleted = bufferfake::state().deleted;
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<GLuint>{kIndices, kPositions, kNormals, kTexCoords}));
 }
 
 TEST(GpuMesh, BuffersTheDriverWillNotMapAreLeftUnwritten) {

@@ -96,6 +96,32 @@ TEST_F(AudioLayerTest, PositionFollowsPlaybackAndStandsStillWhilePaused) {
     EXPECT_GT(audio_ChannelGetPosition(handle, AUDIO_POS_BYTE), atPause);
 }
 
+TEST_F(AudioLayerTest, StartingAFreshStreamFromTheStartKeepsItsPreBuffer) {
+    ASSERT_TRUE(audio_Pause()); // nothing is handed out while the buffer is looked at
+    const std::vector<uint8_t> bytes = makeSineOgg(4.0, 440.0, 0.5f, kRate, 2);
+    const AudioHandle handle = audio_StreamCreateFile(true, bytes.data(), 0, bytes.size(), 0);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(audio_ChannelGetData(handle, nullptr, AUDIO_DATA_AVAILABLE), 0);
+    ASSERT_TRUE(audio_ChannelUpdate(handle, 0));
+    const int32_t buffered = audio_ChannelGetData(handle, nullptr, AUDIO_DATA_AVAILABLE);
+    // The default buffer is 500 ms: at least that much of 16-bit stereo at the stream's rate.
+    EXPECT_GE(buffered, kRate / 2 * 4);
+    ASSERT_TRUE(audio_ChannelPlay(handle, true));
+    EXPECT_EQ(audio_ChannelGetData(handle, nullptr, AUDIO_DATA_AVAILABLE), buffered)
+        << "a restart at position 0 with nothing played keeps what was decoded";
+    EXPECT_EQ(audio_ChannelGetPosition(handle, AUDIO_POS_BYTE), 0u);
+
+    // Once something was played, a restart does go back to the start.
+    ASSERT_TRUE(audio_Start());
+    sleepMs(300);
+    ASSERT_TRUE(audio_Pause());
+    EXPECT_GT(audio_ChannelGetPosition(handle, AUDIO_POS_BYTE), 0u);
+    ASSERT_TRUE(audio_ChannelPlay(handle, true));
+    EXPECT_EQ(audio_ChannelGetPosition(handle, AUDIO_POS_BYTE), 0u);
+    EXPECT_EQ(audio_ChannelGetData(handle, nullptr, AUDIO_DATA_AVAILABLE), 0);
+    EXPECT_EQ(audio_ChannelGetData(handle + 100, nullptr, AUDIO_DATA_AVAILABLE), -1);
+}
+
 TEST_F(AudioLayerTest, PositionIsSmoothAndNeverGoesBackwards) {
     const std::vector<uint8_t> bytes = makeSineOgg(3.0, 440.0, 0.5f, kRate, 2);
     const AudioHandle handle = openPaused(bytes);

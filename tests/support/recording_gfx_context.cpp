@@ -66,12 +66,12 @@ void RecordingGfxContext::setTexture(const std::string& program, const std::stri
 }
 
 void RecordingGfxContext::drawFullscreenQuadUV(const float& u, const float& v) {
-    record("drawFullscreenQuadUV(" + recordedFloat(u) + ", " + recordedFloat(v) + ")");
+    recordDraw("drawFullscreenQuadUV(" + recordedFloat(u) + ", " + recordedFloat(v) + ")");
 }
 
 void RecordingGfxContext::drawQuad(const float& x0, const float& y0, const float& x1, const float& y1, const float& u,
                                    const float& v) {
-    record("drawQuad(" + recordedFloat(x0) + ", " + recordedFloat(y0) + ", " + recordedFloat(x1) + ", " +
+    recordDraw("drawQuad(" + recordedFloat(x0) + ", " + recordedFloat(y0) + ", " + recordedFloat(x1) + ", " +
            recordedFloat(y1) + ", " + recordedFloat(u) + ", " + recordedFloat(v) + ")");
 }
 

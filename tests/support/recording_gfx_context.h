@@ -1,7 +1,8 @@
 // A graphics context that records the calls post effects make on it, as text, in order. Temporary
 // targets are fake targets of the requested size, numbered in the order they were made ("rt1",
 // "rt2", ...); their texture names are 1000 + that number, so uniforms naming them can be checked.
-// Render-state edits are visible through renderState(); push/pop are recorded and really kept.
+// Render-state edits are visible through renderState(); push/pop are recorded and really kept, and
+// every draw also records the pending render-state word it was drawn under (draws).
 #pragma once
 
 #include "support/null_gfx_context.h"
@@ -38,6 +39,17 @@ public:
 
     std::vector<std::string> calls;
     void record(std::string call) { calls.push_back(std::move(call)); }
+
+    // One draw: its recorded call and the render-state word pending when it was made.
+    struct Draw {
+        std::string call;
+        uint64_t state;
+    };
+    std::vector<Draw> draws;
+    void recordDraw(std::string call) {
+        draws.push_back(Draw{call, renderStateBits(m_pending)});
+        record(std::move(call));
+    }
     // Calls that start with a prefix, e.g. "setVector(fxaa".
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
 
@@ -67,7 +79,7 @@ public:
     void useProgramByName(const char* name) override { record(std::string("useProgramByName(") + name + ")"); }
     void setVector(const std::string& program, const std::string& uniform, const float* v) override;
     void setTexture(const std::string& program, const std::string& uniform, const Texture* texture) override;
-    void drawFullscreenQuad() override { record("drawFullscreenQuad"); }
+    void drawFullscreenQuad() override { recordDraw("drawFullscreenQuad"); }
     void drawFullscreenQuadUV(const float& u, const float& v) override;
     void drawQuad(const float& x0, const float& y0, const float& x1, const float& y1, const float& u,
                   const float& v) override;
