@@ -37,8 +37,11 @@ function(ferrolux_scene_plugin target)
     list(JOIN exports "; " exportList)
     set(versionScript "${CMAKE_CURRENT_BINARY_DIR}/${target}.exports")
     file(CONFIGURE OUTPUT "${versionScript}" CONTENT "{\n  global: ${exportList};\n  local: *;\n};\n")
-    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined
-        "-Wl,--version-script=${versionScript}")
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL "-Wl,--version-script=${versionScript}")
+    # Sanitizer runtimes are resolved from the program at load time, so only plain builds can insist.
+    if(NOT FERROLUX_SANITIZE AND NOT FERROLUX_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${versionScript}")
     if(FERROLUX_RUN_TREE)
         add_dependencies(${target} ferrolux_data)
