@@ -1,6 +1,23 @@
-// Assertion reports.
+// Assertion and warning reports.
 #include "gfx/engineAssert.h"
+
+#include "platform/debugger.h"
 
 #include <iostream>
 
-void reportAssertion(const char* condition) { std::cerr << "## ASSERT FAILED: " << condition << std::endl; }
+namespace {
+bool g_breakOnAssert = true;
+}
+
+void reportAssertion(const char* condition) {
+    std::cerr << "## ASSERT FAILED: " << condition << std::endl;
+    if (g_breakOnAssert && platform::debuggerAttached()) {
+        platform::breakIntoDebugger();
+    }
+}
+
+void reportWarning(const char* message) { std::cerr << "# warn: " << message << std::endl; }
+
+void setBreakOnAssert(bool enabled) { g_breakOnAssert = enabled; }
+
+bool breakOnAssert() { return g_breakOnAssert; }

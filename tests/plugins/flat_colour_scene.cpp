@@ -3,13 +3,13 @@
 // from the build (FERROLUX_TEST_SCENE_NAME), so one source gives several plug-ins.
 #include "contract/cRenderModuleBase.h"
 #include "contract/iModuleInput.h"
-#include "contract/iSync.h"
 #include "contract/igfxContext.h"
 #include "post/post_common.h"
+#include "scenes/common/kaleidoscopeTable.h"
+#include "scenes/common/sceneExports.h"
+#include "scenes/common/sceneTracks.h"
 
 #include <string>
-
-#define FERROLUX_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -23,12 +23,10 @@ public:
 
     void render(iModuleInput* input) override {
         igfxContext* gfx = input->getGfx();
-        iSync* sync = input->getSync();
-        const int64_t now = input->getTimeMs();
-        const std::string prefix = std::string(name()) + "#";
-        const float r = sync->getValue(prefix + "r", now);
-        const float g = sync->getValue(prefix + "g", now);
-        const float b = sync->getValue(prefix + "b", now);
+        const cSceneTracks track(input, name());
+        const float r = track("r");
+        const float g = track("g");
+        const float b = track("b");
         // A scissor-free flat fill: clear the colour buffer with the track colour.
         gfx->setClearColor(r, g, b, 1.0f);
         gfx->clear(1);
@@ -41,15 +39,12 @@ public:
 
 } // namespace
 
-FERROLUX_EXPORT cRenderModuleBase* CreateScene() { return new cFlatColourScene; }
+FERROLUX_SCENE_EXPORTS(cFlatColourScene);
 
-FERROLUX_EXPORT void DeleteScene(cRenderModuleBase** scene) {
-    if (*scene != nullptr) {
-        delete *scene;
-    }
-    *scene = nullptr;
-}
-
-// For the tests only: where this copy keeps its module state.
-FERROLUX_EXPORT const void* FerroluxTestModuleState() { return &rnd_cursor; }
-FERROLUX_EXPORT int FerroluxTestInitCalls() { return g_initCalls; }
+// For the tests only: where this copy keeps its module state (the post library's random cursor and
+// the scene helpers' kaleidoscope table and break-on-assert flag).
+FERROLUX_PLUGIN_EXPORT const void* FerroluxTestModuleState() { return &rnd_cursor; }
+FERROLUX_PLUGIN_EXPORT const void* FerroluxTestKaleidoscopeTable() { return &kaleidoscopeTable(); }
+FERROLUX_PLUGIN_EXPORT void FerroluxTestSetBreakOnAssert(bool enabled) { setBreakOnAssert(enabled); }
+FERROLUX_PLUGIN_EXPORT bool FerroluxTestBreakOnAssert() { return breakOnAssert(); }
+FERROLUX_PLUGIN_EXPORT int FerroluxTestInitCalls() { return g_initCalls; }
