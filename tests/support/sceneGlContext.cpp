@@ -1,0 +1,32 @@
+// The host's graphics context on the test window, for scene pixel tests.
+#include "support/sceneGlContext.h"
+
+#include "gfx/gfxContext.h"
+#include "host/file_helpers.h"
+#include "host/glWindow.h"
+#include "support/gl_context.h"
+
+#include <gtest/gtest.h>
+
+igfxContext* sceneGlContext(int width, int height) {
+    static gfxContext* gfx = nullptr;
+    if (gfx != nullptr) {
+        return gfx;
+    }
+    if (!ensureGlContext(width, height)) {
+        return nullptr;
+    }
+    auto* window = new GlWindow;
+    window->settings.width = width;
+    window->settings.height = height;
+    window->settings.viewportX = 0;
+    window->settings.viewportY = 0;
+    window->settings.viewportWidth = width;
+    window->settings.viewportHeight = height;
+    setCurrentDirectory(FERROLUX_RUN_DIR);
+    gfx = new gfxContext;
+    testing::internal::CaptureStdout();
+    gfx->init(window);
+    testing::internal::GetCapturedStdout();
+    return gfx;
+}
