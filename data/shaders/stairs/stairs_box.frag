@@ -21,8 +21,9 @@ void main() {
     float distance = length(toEye);
     float facing = abs(dot(normalize(v_normal), toEye / max(distance, 1e-4)));
     float fog = exp(-distance / max(fogdist.x * 1.5, 0.001));
-    float glow = clamp(light.a * diffcol.x * shimmer * (0.7 + 0.3 * facing) * fog, 0.0, 1.0);
-    if (glow < 0.004) {
+    float glow = clamp(light.a * (0.4 + diffcol.x) * 1.6 * shimmer * (0.7 + 0.3 * facing) * fog, 0.0, 1.0);
+    // Only the frame and the grid lines: between them the face is left out (no colour, no depth).
+    if (light.a < 0.04 || glow < 0.004) {
         discard;
     }
     vec3 colour = light.rgb / max(light.a, 0.05) * (0.8 + diffcol.x * 0.4);
