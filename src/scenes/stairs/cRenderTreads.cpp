@@ -34,7 +34,8 @@ const ProgramFiles kPrograms[] = {
     {"stairs_repeat", "data/shaders/stairs_repeat.vert", "data/shaders/stairs_repeat.frag"},
     {"stairs_box", "data/shaders/stairs_box.vert", "data/shaders/stairs_box.frag"},
     {"stairs_light", "data/shaders/stairs_light.vert", "data/shaders/stairs_light.frag"},
-    {kFinalProgram, "data/shaders/post_passthrough_alphatest.vert", "data/shaders/post_passthrough_alphatest.frag"},
+    {kFinalProgram, "data/shaders/post_passthrough_alphatest.vert",
+     "data/shaders/post_passthrough_alphatest.frag"},
 };
 
 iModel* addModel(igfxContext* gfx, const char* file) {
@@ -59,7 +60,8 @@ void buildCamera(const cSceneTracks& tracks, igfxContext* gfx, SceneCamera& came
     const float roll = tracks("camrot") * 3.1415927f;
     camera.setUp(Vector4(std::sin(roll), std::cos(roll), 0.0f, 0.0f));
     const int32_t* viewport = gfx->getViewport();
-    const float aspect = viewport[3] != 0 ? static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]) : 1.0f;
+    const float aspect =
+        viewport[3] != 0 ? static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]) : 1.0f;
     camera.setProjection(125.0f, aspect, 1.0f, 256.0f);
 }
 

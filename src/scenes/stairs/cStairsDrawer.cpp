@@ -16,13 +16,14 @@ constexpr const char* kStairProgram = "stairs_repeat";
 constexpr const char* kLightProgram = "stairs_light";
 
 // Blend words (render-state bytes 3 and 4).
-constexpr uint16_t kBoxBlend = 0x0145;   // colour ONE_MINUS_SRC_ALPHA, SRC_ALPHA; alpha ONE, ZERO
-constexpr uint16_t kMaskBlend = 0x1101;  // colour ONE, ZERO; alpha ONE, ONE
+constexpr uint16_t kBoxBlend = 0x0145;    // colour ONE_MINUS_SRC_ALPHA, SRC_ALPHA; alpha ONE, ZERO
+constexpr uint16_t kMaskBlend = 0x1101;   // colour ONE, ZERO; alpha ONE, ONE
 constexpr uint16_t kBehindBlend = 0x1067; // colour ONE_MINUS_DST_ALPHA, DST_ALPHA; alpha ZERO, ONE
 
 bool g_warnedStepCap = false;
 
-void setVector4(igfxContext* gfx, const char* program, const char* uniform, float x, float y, float z, float w) {
+void setVector4(igfxContext* gfx, const char* program, const char* uniform, float x, float y, float z,
+                float w) {
     const float values[4] = {x, y, z, w};
     gfx->setVector(program, uniform, values);
 }

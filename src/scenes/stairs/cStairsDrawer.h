@@ -48,7 +48,8 @@ public:
     void prepare(iModuleInput*, const Matrix4&) override {}
     void drawScene(iModuleInput* input, const Matrix4& faceViewProjection, const Vector4& eye) override;
     void captureDepth(iModuleInput*) override {}
-    void drawAfterDepth(iModuleInput*, const Vector4&, const Matrix4&, const Matrix4&, const Matrix4&) override {}
+    void drawAfterDepth(iModuleInput*, const Vector4&, const Matrix4&, const Matrix4&,
+                        const Matrix4&) override {}
 
     float mainkick = 0.0f;
     float boxScaleX = 0.0f;

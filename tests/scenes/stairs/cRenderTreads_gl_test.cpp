@@ -36,7 +36,8 @@ TEST(RenderTreadsGl, TheBuiltPluginDrawsAFrameThatIsNeitherBlackNorFlatAndTheSam
     std::string error;
     void* library = platform::openLibrary(std::string(FERROLUX_BIN_DIR) + "/RenderTreads.so", &error);
     ASSERT_NE(library, nullptr) << error;
-    auto create = reinterpret_cast<CreateSceneFunction>(platform::librarySymbol(library, "CreateScene", &error));
+    auto create =
+        reinterpret_cast<CreateSceneFunction>(platform::librarySymbol(library, "CreateScene", &error));
     ASSERT_NE(create, nullptr) << error;
     cRenderModuleBase* scene = create();
     ASSERT_NE(scene, nullptr);
@@ -45,13 +46,13 @@ TEST(RenderTreadsGl, TheBuiltPluginDrawsAFrameThatIsNeitherBlackNorFlatAndTheSam
     // Inside the tunnel, half a beat after a kick.
     cLoggingSync sync;
     const std::pair<const char*, float> values[] = {
-        {"camctr_y", -0.8f}, {"camctr_z", 8.0f},      {"campos_y", 0.5f},       {"campos_z", -2.5f},
-        {"camspin", 2.0f},   {"camrot", 0.6f},        {"steps", 32.0f},         {"offset", 1.1f},
-        {"phase", 37.4f},    {"box_scale_x", 4.2f},   {"box_scale_y", 4.2f},    {"scale", 3.0f},
-        {"rotation", 18.0f}, {"position_left", 3.0f}, {"position_right", 3.0f}, {"position_bottom", 3.0f},
-        {"position_top", 3.0f}, {"mainkick", 0.9f},   {"fogdist", 18.0f},       {"light_0", 1.0f},
-        {"light_1", 0.3f},   {"light_2", 0.3f},       {"light_3", 0.3f},        {"usemask", 1.0f},
-        {"viewwidth", 1.9f}, {"godrays", 0.5f},       {"radialdist", 0.02f},
+        {"camctr_y", -0.8f},    {"camctr_z", 8.0f},      {"campos_y", 0.5f},       {"campos_z", -2.5f},
+        {"camspin", 2.0f},      {"camrot", 0.6f},        {"steps", 32.0f},         {"offset", 1.1f},
+        {"phase", 37.4f},       {"box_scale_x", 4.2f},   {"box_scale_y", 4.2f},    {"scale", 3.0f},
+        {"rotation", 18.0f},    {"position_left", 3.0f}, {"position_right", 3.0f}, {"position_bottom", 3.0f},
+        {"position_top", 3.0f}, {"mainkick", 0.9f},      {"fogdist", 18.0f},       {"light_0", 1.0f},
+        {"light_1", 0.3f},      {"light_2", 0.3f},       {"light_3", 0.3f},        {"usemask", 1.0f},
+        {"viewwidth", 1.9f},    {"godrays", 0.5f},       {"radialdist", 0.02f},
     };
     for (const auto& [name, value] : values) {
         sync.values[std::string("collidostairs#") + name] = value;

@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kFaces = 5;
 
-std::string key(const char* parameter) { return std::string("collidostairs#") + parameter; }
+std::string key(const char* parameter) {
+    return std::string("collidostairs#") + parameter;
+}
 
 class RenderTreads : public testing::Test {
 protected:
@@ -39,13 +41,15 @@ protected:
         stairsModule() = StairsModule{};
         // A frame of the show: not mask mode, a few steps, every value distinct.
         const std::pair<const char*, float> values[] = {
-            {"camctr_y", -0.8f}, {"camctr_z", 8.0f},     {"campos_y", 0.6f},       {"campos_z", -4.0f},
-            {"camspin", 0.5f},   {"camrot", 0.25f},      {"steps", 3.7f},          {"offset", 1.1f},
-            {"phase", 0.25f},    {"box_scale_x", 4.0f},  {"box_scale_y", 3.0f},    {"scale", 3.0f},
-            {"rotation", 10.0f}, {"position_left", 3.0f}, {"position_right", 3.5f}, {"position_bottom", 2.5f},
-            {"position_top", 2.0f}, {"mainkick", 1.5f},  {"fogdist", 18.0f},       {"light_0", 0.1f},
-            {"light_1", 0.2f},   {"light_2", 0.3f},      {"light_3", 0.4f},        {"usemask", 1.0f},
-            {"viewwidth", 1.9f}, {"godrays", 0.5f},      {"radialdist", 0.1f},
+            {"camctr_y", -0.8f},       {"camctr_z", 8.0f},      {"campos_y", 0.6f},
+            {"campos_z", -4.0f},       {"camspin", 0.5f},       {"camrot", 0.25f},
+            {"steps", 3.7f},           {"offset", 1.1f},        {"phase", 0.25f},
+            {"box_scale_x", 4.0f},     {"box_scale_y", 3.0f},   {"scale", 3.0f},
+            {"rotation", 10.0f},       {"position_left", 3.0f}, {"position_right", 3.5f},
+            {"position_bottom", 2.5f}, {"position_top", 2.0f},  {"mainkick", 1.5f},
+            {"fogdist", 18.0f},        {"light_0", 0.1f},       {"light_1", 0.2f},
+            {"light_2", 0.3f},         {"light_3", 0.4f},       {"usemask", 1.0f},
+            {"viewwidth", 1.9f},       {"godrays", 0.5f},       {"radialdist", 0.1f},
         };
         for (const auto& [name, value] : values) {
             m_sync.values[key(name)] = value;
@@ -73,7 +77,8 @@ protected:
     }
 
     // Values set for a uniform of a program, in order.
-    std::vector<std::vector<float>> uniforms(const char* op, const std::string& program, const std::string& name) const {
+    std::vector<std::vector<float>> uniforms(const char* op, const std::string& program,
+                                             const std::string& name) const {
         std::vector<std::vector<float>> found;
         for (const SceneGfxEvent& e : m_gfx.events) {
             if (e.op == op && e.program == program && e.name == name) {
@@ -131,10 +136,12 @@ TEST_F(RenderTreads, InitLoadsItsGlTableFirstAndMakesEverythingTheFramesNeed) {
 TEST_F(RenderTreads, ReadsItsTracksInTheFramesOrder) {
     initAndRender();
     std::vector<std::string> expected;
-    for (const char* name : {"camctr_y", "camctr_z", "campos_y", "campos_z", "camspin", "camrot", "steps", "offset",
-                             "phase", "box_scale_x", "box_scale_y", "scale", "rotation", "position_left",
-                             "position_right", "position_bottom", "position_top", "mainkick", "fogdist", "light_0",
-                             "light_1", "light_2", "light_3", "usemask", "viewwidth", "godrays", "radialdist"}) {
+    for (const char* name :
+         {"camctr_y",  "camctr_z",      "campos_y",       "campos_z",        "camspin",      "camrot",
+          "steps",     "offset",        "phase",          "box_scale_x",     "box_scale_y",  "scale",
+          "rotation",  "position_left", "position_right", "position_bottom", "position_top", "mainkick",
+          "fogdist",   "light_0",       "light_1",        "light_2",         "light_3",      "usemask",
+          "viewwidth", "godrays",       "radialdist"}) {
         expected.push_back(key(name));
     }
     EXPECT_EQ(m_sync.asked, expected);
@@ -168,10 +175,10 @@ TEST_F(RenderTreads, EveryFaceDrawsTheBoxTheTextsAndEightDrawsAStep) {
     EXPECT_EQ(stairColours[2], (std::vector<float>{0.3f, 0.4f, 0.0f, 0.0f}));
     EXPECT_EQ(stairColours[3], (std::vector<float>{0.1f, 0.2f, 0.0f, 0.0f})); // the next wall starts again
     const auto stripColours = uniforms("setVector", "stairs_light", "diffcol");
-    EXPECT_EQ(stripColours[0], (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));    // black text
-    EXPECT_EQ(stripColours[1], (std::vector<float>{1.5f, 1.5f, 1.5f, 1.5f}));    // white text: the kick
-    EXPECT_EQ(stripColours[2], (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f}));    // first strip
-    EXPECT_EQ(stripColours[5], (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f}));    // the next wall's first
+    EXPECT_EQ(stripColours[0], (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f})); // black text
+    EXPECT_EQ(stripColours[1], (std::vector<float>{1.5f, 1.5f, 1.5f, 1.5f})); // white text: the kick
+    EXPECT_EQ(stripColours[2], (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f})); // first strip
+    EXPECT_EQ(stripColours[5], (std::vector<float>{0.1f, 0.1f, 0.1f, 1.0f})); // the next wall's first
     EXPECT_EQ(uniforms("setVector", "stairs_box", "fogdist")[0], (std::vector<float>{18, 18, 18, 18}));
 }
 
@@ -201,7 +208,8 @@ TEST_F(RenderTreads, MaskModeOnlyBelowOneHalf) {
         EXPECT_EQ(m_sync.wasAskedFor(key("godrays")), !c.mask);
         bool fxaa = false;
         for (const SceneGfxEvent& e : m_gfx.eventsOf("useProgram")) {
-            fxaa = fxaa || e.name.find("fxaa") != std::string::npos || e.name.find("Fxaa") != std::string::npos;
+            fxaa =
+                fxaa || e.name.find("fxaa") != std::string::npos || e.name.find("Fxaa") != std::string::npos;
         }
         EXPECT_EQ(fxaa, !c.mask);
         const auto stairs = modelDraws("kolidostairs.obj");
@@ -211,7 +219,8 @@ TEST_F(RenderTreads, MaskModeOnlyBelowOneHalf) {
 }
 
 TEST_F(RenderTreads, RadialBlurDistanceIsClampedToZeroToOne) {
-    for (const auto& [track, distance] : {std::pair{3.0f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.4f, 0.4f}}) {
+    for (const auto& [track, distance] :
+         {std::pair{3.0f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.4f, 0.4f}}) {
         SCOPED_TRACE(track);
         set("radialdist", track);
         initAndRender();
@@ -271,8 +280,8 @@ TEST(StairSteps, CountsFromAnyTrackValue) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{0.9f, 0}, {1.0f, 1}, {32.99f, 32}, {-3.0f, 0}, {nan, 0}, {-inf, 0},
-                          {256.5f, 256}, {257.0f, 256}, {3e9f, 256}, {inf, 256}};
+    const Case cases[] = {{0.9f, 0}, {1.0f, 1},     {32.99f, 32},  {-3.0f, 0},  {nan, 0},
+                          {-inf, 0}, {256.5f, 256}, {257.0f, 256}, {3e9f, 256}, {inf, 256}};
     testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         EXPECT_EQ(stairStepCount(c.steps), c.count) << c.steps;
@@ -293,7 +302,8 @@ TEST(StairSteps, PositionsScrollWithThePhaseAndWrapAroundTheWall) {
                           Case{7, 8, 0.5f, 13.75f}}) {
         const float u = (c.i * c.spacing + c.phase * c.spacing) / (c.n * c.spacing);
         const float expected = (u - std::floor(u)) * (c.n * c.spacing) - c.spacing;
-        EXPECT_NEAR(stairStepPosition(c.i, c.n, c.spacing, c.phase), expected, 1e-5f) << c.i << " " << c.phase;
+        EXPECT_NEAR(stairStepPosition(c.i, c.n, c.spacing, c.phase), expected, 1e-5f)
+            << c.i << " " << c.phase;
     }
     // A step leaving the wall's far end comes back at its near end.
     EXPECT_NEAR(stairStepPosition(3, 4, 2.0f, 0.99f), 5.98f, 1e-4f);
