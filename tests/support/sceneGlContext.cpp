@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-igfxContext* sceneGlContext(int width, int height) {
+igfxContext* sceneGlContext(int width, int height, int viewportHeight) {
     static gfxContext* gfx = nullptr;
     if (gfx != nullptr) {
         return gfx;
@@ -20,9 +20,10 @@ igfxContext* sceneGlContext(int width, int height) {
     window->settings.width = width;
     window->settings.height = height;
     window->settings.viewportX = 0;
-    window->settings.viewportY = 0;
+    const int rows = viewportHeight > 0 ? viewportHeight : height;
+    window->settings.viewportY = (height - rows) / 2;
     window->settings.viewportWidth = width;
-    window->settings.viewportHeight = height;
+    window->settings.viewportHeight = rows;
     setCurrentDirectory(FERROLUX_RUN_DIR);
     gfx = new gfxContext;
     testing::internal::CaptureStdout();

@@ -6,6 +6,7 @@
 
 class igfxContext;
 
-// Creates the window and context (width x height, the whole window as viewport) on first use; null
-// when there is no display. Later calls return the same context whatever the size.
-igfxContext* sceneGlContext(int width, int height);
+// Creates the window and context (width x height) on first use, with a viewport of the whole width
+// and viewportHeight rows centred (the whole window when 0), as the show's letterbox; null when there
+// is no display. Later calls return the same context whatever the size.
+igfxContext* sceneGlContext(int width, int height, int viewportHeight = 0);

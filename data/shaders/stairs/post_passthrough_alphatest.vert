@@ -1,0 +1,10 @@
+// Alpha-tested copy, vertex stage: the full-screen quad as it comes, with its texture coordinate.
+layout(location = 0) in vec4 position;
+layout(location = 2) in vec2 texcoord0;
+
+out vec2 v_texcoord;
+
+void main() {
+    v_texcoord = texcoord0;
+    gl_Position = position;
+}
