@@ -1,0 +1,29 @@
+// "radial_kal", fragment stage: a light at the kaleidoscope's centre lights the faces turned towards
+// it, fading out between parms.y and parms.z (distance from the centre) and flaring with the kick
+// (parms.x); a faint headlight and a white rim keep the outer faces from going flat. Everything is
+// computed in world space, so all sixteen copies are lit alike and the picture stays symmetric.
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_eye;
+
+uniform vec4 parms; // x: kick, y: distance of full light, z: distance where it has faded out
+
+out vec4 fragColor;
+
+const vec3 kDiffuse = vec3(121.0, 85.0, 255.0) / 255.0;
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(v_eye - v_world);
+    float distance = length(v_world);
+    vec3 l = -v_world / max(distance, 1.0e-4);
+    float kick = max(parms.x, 0.0);
+    float reach = 1.0 - smoothstep(parms.y, max(parms.z, parms.y + 1.0e-3), distance);
+    float centreLight = max(dot(n, l), 0.0) * reach * (1.0 + 1.5 * kick);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * reach * (0.6 + kick);
+    float facing = max(dot(n, v), 0.0);
+    float rim = pow(1.0 - facing, 3.0);
+    vec3 colour = kDiffuse * (0.05 + 0.2 * facing + 1.3 * centreLight) +
+                  vec3(specular + rim * (0.12 + 0.5 * reach + 0.3 * kick));
+    fragColor = vec4(colour, 1.0);
+}
