@@ -19,11 +19,11 @@ void main() {
     vec3 l = -v_world / max(distance, 1.0e-4);
     float kick = max(parms.x, 0.0);
     float reach = 1.0 - smoothstep(parms.y, max(parms.z, parms.y + 1.0e-3), distance);
-    float centreLight = max(dot(n, l), 0.0) * reach * (1.0 + 1.5 * kick);
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * reach * (0.6 + kick);
+    float centreLight = max(dot(n, l), 0.0) * reach * (0.45 + 0.35 * kick);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * reach * (0.35 + 0.5 * kick);
     float facing = max(dot(n, v), 0.0);
-    float rim = pow(1.0 - facing, 3.0);
-    vec3 colour = kDiffuse * (0.05 + 0.2 * facing + 1.3 * centreLight) +
-                  vec3(specular + rim * (0.12 + 0.5 * reach + 0.3 * kick));
+    float rim = pow(1.0 - facing, 4.0);
+    vec3 colour = kDiffuse * (0.04 + 0.16 * facing + centreLight) +
+                  vec3(specular + rim * (0.06 + 0.25 * reach + 0.15 * kick));
     fragColor = vec4(colour, 1.0);
 }

@@ -18,6 +18,16 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_eye;
 
+// The camera sits where the clip-space x, y and w of a point all vanish: the meeting point of the
+// planes given by rows 0, 1 and 3 of the view-projection matrix.
+vec3 eyeOf(mat4 m) {
+    mat4 rows = transpose(m);
+    vec3 cross13 = cross(rows[1].xyz, rows[3].xyz);
+    vec3 cross30 = cross(rows[3].xyz, rows[0].xyz);
+    vec3 cross01 = cross(rows[0].xyz, rows[1].xyz);
+    return -(rows[0].w * cross13 + rows[1].w * cross30 + rows[3].w * cross01) / dot(rows[0].xyz, cross13);
+}
+
 void main() {
     vec4 kaleido = o_to_k * position;
     gl_ClipDistance[0] = dot(ks_planeeq0, kaleido);
@@ -27,7 +37,6 @@ void main() {
     v_world = world.xyz;
     // Rotations and reflections only: their upper 3x3 carries normals as it is.
     v_normal = mat3(k_to_w) * (mat3(o_to_k) * normal);
-    vec4 eye = inverse(vp) * vec4(0.0, 0.0, 1.0, 0.0);
-    v_eye = eye.xyz / eye.w;
+    v_eye = eyeOf(vp);
     gl_Position = vp * world;
 }
