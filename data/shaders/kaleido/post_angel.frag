@@ -11,7 +11,7 @@ in vec2 v_uv;
 
 out vec4 fragColor;
 
-const int kSamples = 12;
+const int kSamples = 8;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 
 float hash(vec2 pixel, float seed) {
@@ -35,7 +35,7 @@ void main() {
         // Only what is already bright casts a shaft.
         float bright = max(dot(c, kLuma) - 0.35, 0.0);
         shafts += c * bright * decay;
-        decay *= 0.9;
+        decay *= 0.86;
         uv += step;
     }
     shafts = mix(shafts, vec3(dot(shafts, kLuma)), 0.35) * (strength / float(kSamples));
