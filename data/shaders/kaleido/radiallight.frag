@@ -22,6 +22,6 @@ void main() {
     float facing = max(dot(n, v), 0.0);
     float rim = pow(1.0 - facing, 4.0);
     float core = 1.0 - smoothstep(4.0, 16.0, length(v_world));
-    vec3 colour = kDiffuse * (0.06 + 0.22 * facing + 0.9 * diffuse + 0.4 * core) + vec3(specular + 0.3 * rim);
+    vec3 colour = kDiffuse * (0.05 + 0.2 * facing + 0.5 * diffuse + 0.12 * core) + vec3(0.5 * specular + 0.15 * rim);
     fragColor = vec4(colour, 1.0);
 }
