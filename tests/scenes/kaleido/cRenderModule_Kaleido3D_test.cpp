@@ -4,6 +4,7 @@
 // restored), the fade's units, the logo overlay's threshold and texture choice, the "angel_post" load
 // and the targets given back.
 #include "scenes/kaleido/cRenderModule_Kaleido3D.h"
+#include "scenes/kaleido/kaleidoPost.h"
 
 #include "scenes/common/kaleidoscopeTable.h"
 #include "scenes/common/sceneCamera.h"
@@ -333,6 +334,16 @@ TEST_F(Kaleido3DTest, AngelProgramLoadedOnceAcrossInitAndFrames) {
             EXPECT_EQ(lastOf(events, "setVector", "parms", "angel_post"), (std::vector<float>{0.0f, 0.8f, 0.3f, 0.0f}));
     }
     EXPECT_EQ(loads, 1);
+}
+
+TEST_F(Kaleido3DTest, AngelPassIntoItsOwnInputIsReportedAndDrawn) {
+    TempRenderTarget target = gfx.tempRenderTarget(64, 32);
+    gfx.events.clear();
+    testing::internal::CaptureStderr();
+    kaleidoAngelPass(&gfx, target.target->texture(), target.target, 1.0f, 0.5f, 0.5f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "## ASSERT FAILED: (in_tex != out_rt->texture()) \n");
+    EXPECT_EQ(only(gfx.events, "draw", "fullscreenQuad").size(), 1u);
+    gfx.releaseTempRenderTarget(target);
 }
 
 TEST_F(Kaleido3DTest, EveryTargetGoesBackAndTheResultLandsInTheFrame) {
