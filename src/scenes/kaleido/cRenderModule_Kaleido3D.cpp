@@ -104,7 +104,8 @@ int kaleidoModelIndex(float model) {
     }
     // Every float at or above 2^23 is already an integer; fmod of it is exact, with no conversion that
     // could overflow. Infinity has no integer part and gives NaN here.
-    const double wrapped = std::fmod(std::trunc(static_cast<double>(model)), static_cast<double>(kModelCount));
+    const double wrapped =
+        std::fmod(std::trunc(static_cast<double>(model)), static_cast<double>(kModelCount));
     if (!(wrapped >= 0.0)) {
         return 0;
     }
@@ -115,16 +116,17 @@ void cRenderModule_Kaleido3D::init(iModuleInput* input) {
     igfxContext* gfx = input->getGfx();
     gfx->loadProgram(kRadial, "data/shaders/radiallight.vert", "data/shaders/radiallight.frag");
     gfx->loadProgram(kRadialKal, "data/shaders/radiallight_kal.vert", "data/shaders/radiallight_kal.frag");
-    gfx->loadProgram("oren_nayar_notex", "data/shaders/oren_nayar_notex.vert", "data/shaders/oren_nayar_notex.frag");
+    gfx->loadProgram("oren_nayar_notex", "data/shaders/oren_nayar_notex.vert",
+                     "data/shaders/oren_nayar_notex.frag");
     gfx->loadProgram("blinn_notex", "data/shaders/blinn_notex.vert", "data/shaders/blinn_notex.frag");
     gfx->loadProgram("debugcol", "data/shaders/debugcol.vert", "data/shaders/debugcol.frag");
     // Loaded here too, so its first use in the show compiles nothing mid-frame.
     kaleidoLoadAngelProgram(gfx);
 
-    g_pictures.logo =
-        gfx->loadTexture("data/textures/zet_logo_ana.jpg", kNoMipmaps, kClampToEdge, kUncompressed, kImageSize);
-    g_pictures.eventLogo =
-        gfx->loadTexture("data/textures/zorblit_ana.jpg", kNoMipmaps, kClampToEdge, kUncompressed, kImageSize);
+    g_pictures.logo = gfx->loadTexture("data/textures/zet_logo_ana.jpg", kNoMipmaps, kClampToEdge,
+                                       kUncompressed, kImageSize);
+    g_pictures.eventLogo = gfx->loadTexture("data/textures/zorblit_ana.jpg", kNoMipmaps, kClampToEdge,
+                                            kUncompressed, kImageSize);
     g_pictures.stripes =
         gfx->loadTexture("data/textures/bg_stripes.jpg", kNoMipmaps, kClampToEdge, kUncompressed, kImageSize);
 
@@ -149,8 +151,8 @@ void cRenderModule_Kaleido3D::render(iModuleInput* input) {
     camera.setCentre(Vector4(ctrX, ctrY, ctrZ, 1.0f));
     camera.setUp(Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     const int32_t* viewport = gfx->getViewport();
-    camera.setProjection(tracks("fovy"), static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]), 0.1f,
-                         150.0f);
+    camera.setProjection(tracks("fovy"), static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]),
+                         0.1f, 150.0f);
 
     const float clearits = tracks("clearits");
     gfx->setClearColor(clearits, clearits, clearits, 1.0f);

@@ -34,8 +34,8 @@ void kaleidoAngelPass(igfxContext* gfx, const Texture* tex, PostTarget& out, flo
     });
 }
 
-void kaleidoLogoOverlay(igfxContext* gfx, const Texture* under, PostTarget& out, float strength, float overlaytex,
-                        const KaleidoPictures& pictures) {
+void kaleidoLogoOverlay(igfxContext* gfx, const Texture* under, PostTarget& out, float strength,
+                        float overlaytex, const KaleidoPictures& pictures) {
     const bool event = overlaytex > 0.5f;
     const Texture* logo = event ? pictures.eventLogo : pictures.logo;
     const float additive = strength * (event ? 0.1f : 0.04f);

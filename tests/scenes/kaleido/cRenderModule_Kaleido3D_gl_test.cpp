@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -68,9 +69,10 @@ protected:
             const char* parameter;
             float value;
         } kTracks[] = {
-            {"campos_y", 0.0f}, {"campos_z", 32.0f}, {"fovy", 60.0f},    {"clearits", 0.03f}, {"model", 0.0f},
-            {"version", 1.0f},  {"objofs", 0.5f},    {"objrot", 25.0f},  {"mainkick", 0.5f},  {"mindist", 4.0f},
-            {"maxdist", 30.0f}, {"sharpits", 0.6f},  {"sharpmono", 0.1f}, {"fadeout", 255.0f}, {"angelits", 0.0f},
+            {"campos_y", 0.0f},  {"campos_z", 32.0f}, {"fovy", 60.0f},    {"clearits", 0.03f},
+            {"model", 0.0f},     {"version", 1.0f},   {"objofs", 0.5f},   {"objrot", 25.0f},
+            {"mainkick", 0.5f},  {"mindist", 4.0f},   {"maxdist", 30.0f}, {"sharpits", 0.6f},
+            {"sharpmono", 0.1f}, {"fadeout", 255.0f}, {"angelits", 0.0f},
         };
         for (const auto& track : kTracks) {
             values[std::string("kaleido3d#") + track.parameter] = track.value;
@@ -101,11 +103,15 @@ protected:
 
 std::unique_ptr<Shared> Kaleido3DGlTest::s_shared;
 
+double lumaAt(const Frame& frame, int x, int y) {
+    return 0.299 * frame.at(x, y, 0) + 0.587 * frame.at(x, y, 1) + 0.114 * frame.at(x, y, 2);
+}
+
 double meanLuma(const Frame& frame) {
     double sum = 0.0;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            sum += 0.299 * frame.at(x, y, 0) + 0.587 * frame.at(x, y, 1) + 0.114 * frame.at(x, y, 2);
+            sum += lumaAt(frame, x, y);
         }
     }
     return sum / (kW * kH);
@@ -116,8 +122,7 @@ double lumaDeviation(const Frame& frame) {
     double sum = 0.0;
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            const double luma = 0.299 * frame.at(x, y, 0) + 0.587 * frame.at(x, y, 1) + 0.114 * frame.at(x, y, 2);
-            sum += (luma - mean) * (luma - mean);
+            sum += (lumaAt(frame, x, y) - mean) * (lumaAt(frame, x, y) - mean);
         }
     }
     return std::sqrt(sum / (kW * kH));
@@ -131,8 +136,7 @@ struct Asymmetry {
     double worstBlock = 0.0;
 };
 
-template <typename Mirror>
-Asymmetry asymmetry(const Frame& frame, Mirror mirror) {
+template <typename Mirror> Asymmetry asymmetry(const Frame& frame, Mirror mirror) {
     Asymmetry result;
     constexpr int kBlock = 16;
     std::vector<double> blocks(static_cast<size_t>((kW / kBlock) * (kH / kBlock)), 0.0);

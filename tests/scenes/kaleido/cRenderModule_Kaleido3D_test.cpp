@@ -108,10 +108,10 @@ TEST_F(Kaleido3DTest, ReadsItsTracksInFrameOrderAtTheFrameTime) {
     set("logoits", 0.5f);
     frame();
     std::vector<std::string> expected;
-    for (const char* parameter :
-         {"camctr_x", "camctr_y", "camctr_z", "campos_x", "campos_y", "campos_z", "fovy", "clearits", "camrot",
-          "model", "version", "objofs", "objrot", "mainkick", "mindist", "maxdist", "sharpits", "sharpmono",
-          "renderbg", "fadeout", "logoits", "overlaytex", "angelits", "angelpos"}) {
+    for (const char* parameter : {"camctr_x", "camctr_y", "camctr_z", "campos_x",   "campos_y", "campos_z",
+                                  "fovy",     "clearits", "camrot",   "model",      "version",  "objofs",
+                                  "objrot",   "mainkick", "mindist",  "maxdist",    "sharpits", "sharpmono",
+                                  "renderbg", "fadeout",  "logoits",  "overlaytex", "angelits", "angelpos"}) {
         expected.push_back(std::string("kaleido3d#") + parameter);
     }
     EXPECT_EQ(sync.asked, expected);
@@ -123,7 +123,8 @@ TEST_F(Kaleido3DTest, ReadsItsTracksInFrameOrderAtTheFrameTime) {
 // The integer part modulo 3; values with no usable integer part pick model 0.
 TEST_F(Kaleido3DTest, ModelTrackPicksAModelForEveryValue) {
     const float huge = 1e12f;
-    const std::string hugeModel = "kmodel" + std::to_string(static_cast<int>(std::fmod(static_cast<double>(huge), 3.0)));
+    const std::string hugeModel =
+        "kmodel" + std::to_string(static_cast<int>(std::fmod(static_cast<double>(huge), 3.0)));
     struct Case {
         float value;
         std::string model;
@@ -218,7 +219,8 @@ TEST_F(Kaleido3DTest, KaleidoscopePassDrawsSixteenCopiesWithTheirWindingAndClipP
     EXPECT_EQ(events[pop + 1].state, before);
     EXPECT_EQ(before & kClipPlaneBits, 0u);
 
-    EXPECT_EQ(lastOf(events, "setVector", "parms", "radial_kal"), (std::vector<float>{0.7f, 4.0f, 20.0f, 0.0f}));
+    EXPECT_EQ(lastOf(events, "setVector", "parms", "radial_kal"),
+              (std::vector<float>{0.7f, 4.0f, 20.0f, 0.0f}));
     EXPECT_EQ(gfx.lastValues("setVector", "ks_planeeq0"), (std::vector<float>{0, 1, 0, 0}));
     EXPECT_EQ(gfx.lastValues("setVector", "ks_planeeq1"), (std::vector<float>{0, 0, 1, 0}));
     const auto plane2 = gfx.lastValues("setVector", "ks_planeeq2");
@@ -226,7 +228,8 @@ TEST_F(Kaleido3DTest, KaleidoscopePassDrawsSixteenCopiesWithTheirWindingAndClipP
     EXPECT_NEAR(plane2[0], 1.0 / std::sqrt(2.0), 1e-7);
     EXPECT_NEAR(plane2[1], -1.0 / std::sqrt(2.0), 1e-7);
     // The model offset (0.2 x 15 = 3 along (1, 0.5, 1)) turned about the tilted axis.
-    const Matrix4 expected = axisAngleRotation(0.33f, 0.29f, 0.43f, 30.0f) * translationMatrix(3.0f, 1.5f, 3.0f);
+    const Matrix4 expected =
+        axisAngleRotation(0.33f, 0.29f, 0.43f, 30.0f) * translationMatrix(3.0f, 1.5f, 3.0f);
     const auto objectToKaleido = gfx.lastValues("setMatrix", "o_to_k");
     ASSERT_EQ(objectToKaleido.size(), 16u);
     for (int i = 0; i < 16; ++i) {
@@ -253,8 +256,9 @@ TEST_F(Kaleido3DTest, CameraEyeTurnsOnlyWithCamrot) {
 
     set("camrot", 3.0f);
     frame();
-    const Matrix4 turn = axisAngleRotation(0, 1, 0, 33.0f) *
-                         axisAngleRotation(1.3f / std::sqrt(4.67f), 0.3f / std::sqrt(4.67f), 1.7f / std::sqrt(4.67f), 21.0f);
+    const Matrix4 turn =
+        axisAngleRotation(0, 1, 0, 33.0f) *
+        axisAngleRotation(1.3f / std::sqrt(4.67f), 0.3f / std::sqrt(4.67f), 1.7f / std::sqrt(4.67f), 21.0f);
     const std::vector<float> turned = viewProjectionFor(turn * Vector4(2, 5, 30, 1));
     const std::vector<float> sent = gfx.lastValues("setMatrix", "vp");
     ASSERT_EQ(sent.size(), 16u);
@@ -331,7 +335,8 @@ TEST_F(Kaleido3DTest, AngelProgramLoadedOnceAcrossInitAndFrames) {
         const auto events = frame();
         loads += static_cast<int>(only(events, "loadProgram", "angel_post").size());
         ASSERT_EQ(only(events, "useProgram", "angel_post").size(), 1u);
-            EXPECT_EQ(lastOf(events, "setVector", "parms", "angel_post"), (std::vector<float>{0.0f, 0.8f, 0.3f, 0.0f}));
+        EXPECT_EQ(lastOf(events, "setVector", "parms", "angel_post"),
+                  (std::vector<float>{0.0f, 0.8f, 0.3f, 0.0f}));
     }
     EXPECT_EQ(loads, 1);
 }
