@@ -162,6 +162,47 @@ template <typename Mirror> Asymmetry asymmetry(const Frame& frame, Mirror mirror
     return result;
 }
 
+// A uniform the program does not use is dropped by the compiler, and the scene's value for it would
+// vanish without a word: every one the scene sends must be active, and the two lighting programs it
+// only loads must link.
+TEST_F(Kaleido3DGlTest, ProgramsLinkWithEveryUniformTheSceneSends) {
+    gfxContext& gfx = s_shared->gfx;
+    struct Uniform {
+        const char* program;
+        char kind; // vector, matrix or sampler
+        const char* name;
+    };
+    const Uniform kUniforms[] = {
+        {"radial", 'v', "time_s"},
+        {"radial", 'm', "vp"},
+        {"radial", 'm', "modelmat"},
+        {"radial_kal", 'm', "vp"},
+        {"radial_kal", 'm', "o_to_k"},
+        {"radial_kal", 'm', "k_to_w"},
+        {"radial_kal", 'v', "ks_planeeq0"},
+        {"radial_kal", 'v', "ks_planeeq1"},
+        {"radial_kal", 'v', "ks_planeeq2"},
+        {"radial_kal", 'v', "parms"},
+        {"angel_post", 's', "tex0"},
+        {"angel_post", 'v', "time_s"},
+        {"angel_post", 'v', "parms"},
+        {"oren_nayar_notex", 'm', "mvp"},
+        {"oren_nayar_notex", 'v', "roughness"},
+        {"blinn_notex", 'm', "mvp"},
+        {"blinn_notex", 'v', "shininess"},
+    };
+    for (const Uniform& uniform : kUniforms) {
+        SCOPED_TRACE(std::string(uniform.program) + " " + uniform.name);
+        // Loading a registered name again returns its index without building anything.
+        const int32_t program = gfx.loadProgram(uniform.program, "", "");
+        ASSERT_GE(program, 0);
+        const int32_t index = uniform.kind == 'v'   ? gfx.vectorIndex(program, uniform.name)
+                              : uniform.kind == 'm' ? gfx.matrixIndex(program, uniform.name)
+                                                    : gfx.samplerIndex(program, uniform.name);
+        EXPECT_GE(index, 0);
+    }
+}
+
 TEST_F(Kaleido3DGlTest, FrameHasContentAndRepeatsAtTheSameTime) {
     set("campos_x", 6.0f);
     set("campos_y", 9.0f);
