@@ -1,9 +1,14 @@
 // The effect catalogue at the HD render size (1280x544) on a real GL context (Mesa under Xvfb), each
 // effect beside a plain copy pass. Every iteration draws one copy and then the effect, each finished
-// with glFinish and timed on its own; the reported time is the effect's, and the counter "x_copy" is
-// the effect's total time over the copies' total, so the ratio is measured under the same load.
+// with glFinish and timed on its own; the reported time is the effect's wall time. The counter
+// "x_copy" compares the work: the processor time of the whole process (the rasteriser's threads
+// included) of the effect's cheapest iteration over the cheapest copy of the same run. On a shared
+// machine wall times swing with the other load; processor time far less.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/hd/bench/post_benchmark --benchmark_repetitions=3
+//
+// With --png=DIR it instead draws each effect once and writes DIR/<effect>.png (and input.png), to
+// compare the pictures of two builds.
 //
 // On a loaded machine compare the x_copy ratios, not the raw times.
 #include "post/post.h"
@@ -14,13 +19,18 @@
 #include "host/glWindow.h"
 #include "support/gl_context.h"
 
+#include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,11 +126,24 @@ bool setUp() {
     return g_bench->frame != nullptr && g_bench->scene != nullptr;
 }
 
-double finishedSeconds(const std::function<void()>& draw) {
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Cost {
+    double wall = 0.0;
+    double processor = 0.0;
+};
+
+Cost finished(const std::function<void()>& draw) {
     const auto start = std::chrono::steady_clock::now();
+    const double startProcessor = processSeconds();
     draw();
     gl.glFinish();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processSeconds() - startProcessor};
 }
 
 using Effect = std::function<void(igfxContext*, const Texture*, PostTarget&)>;
@@ -136,16 +159,17 @@ void runEffect(benchmark::State& state, const Effect& effect) {
     effect(gfx, g_bench->frame, out.target);
     post_copy_to(gfx, g_bench->frame, out.target);
     gl.glFinish();
-    double copies = 0.0;
-    double effects = 0.0;
+    double cheapestCopy = 1e9;
+    double cheapestEffect = 1e9;
     for (auto _ : state) {
-        copies += finishedSeconds([&] { post_copy_to(gfx, g_bench->frame, out.target); });
-        const double seconds = finishedSeconds([&] { effect(gfx, g_bench->frame, out.target); });
-        effects += seconds;
-        state.SetIterationTime(seconds);
+        cheapestCopy = std::min(cheapestCopy, finished([&] { post_copy_to(gfx, g_bench->frame, out.target); }).processor);
+        const Cost cost = finished([&] { effect(gfx, g_bench->frame, out.target); });
+        cheapestEffect = std::min(cheapestEffect, cost.processor);
+        state.SetIterationTime(cost.wall);
     }
     gfx->releaseTempRenderTarget(out);
-    state.counters["x_copy"] = copies > 0.0 ? effects / copies : 0.0;
+    state.counters["x_copy"] = cheapestEffect / cheapestCopy;
+    state.counters["copy_cpu_ms"] = cheapestCopy * 1e3;
 }
 
 const levels_params kLevels = {10.0f, 240.0f, 1.2f, 0.0f, 255.0f};
@@ -198,12 +222,59 @@ const std::vector<Entry>& catalogue() {
     return entries;
 }
 
+bool writePng(iRenderTarget* target, const std::string& path) {
+    const Texture* texture = target->texture();
+    target->bind(&g_bench->gfx, 0);
+    const std::vector<uint8_t> rgba = readPixels(0, 0, texture->width, texture->height);
+    target->unbind(&g_bench->gfx);
+    FIBITMAP* bitmap = FreeImage_Allocate(texture->width, texture->height, 32);
+    for (int y = 0; y < texture->height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap, y);
+        for (int x = 0; x < texture->width; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * texture->width + x) * 4];
+            row[x * 4 + FI_RGBA_RED] = p[0];
+            row[x * 4 + FI_RGBA_GREEN] = p[1];
+            row[x * 4 + FI_RGBA_BLUE] = p[2];
+            row[x * 4 + FI_RGBA_ALPHA] = p[3];
+        }
+    }
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_DEFAULT) != 0;
+    FreeImage_Unload(bitmap);
+    if (!saved) {
+        std::fprintf(stderr, "post_benchmark: cannot write %s\n", path.c_str());
+    }
+    return saved;
+}
+
+int writePictures(const std::string& dir) {
+    igfxContext* gfx = &g_bench->gfx;
+    TempRenderTarget out = gfx->tempRenderTarget(kW, kH);
+    bool ok = writePng(g_bench->scene, dir + "/input.png");
+    for (const Entry& entry : catalogue()) {
+        post_copy_to(gfx, g_bench->frame, out.target);
+        entry.effect(gfx, g_bench->frame, out.target);
+        ok = writePng(out.target, dir + "/" + entry.name + ".png") && ok;
+    }
+    gfx->releaseTempRenderTarget(out);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::string pngDir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--png=", 6) == 0) {
+            pngDir = argv[i] + 6;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (!setUp()) {
         std::fprintf(stderr, "post_benchmark: no GL context (run it under xvfb-run)\n");
+        return 1;
+    }
+    if (!pngDir.empty()) {
+        return writePictures(pngDir);
     }
     for (const Entry& entry : catalogue()) {
         const Effect effect = entry.effect;
