@@ -27,8 +27,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,8 +109,8 @@ bool setUp() {
     g_bench->gfx.init(&g_bench->window);
     post_load_all(&g_bench->gfx);
     const std::vector<uint8_t> frame = sceneFrame();
-    g_bench->frame = g_bench->gfx.createTexture2D(kW, kH, kFormatRGBA8, kFormatRGBA8, kWrapClampToEdge,
-                                                  frame.data());
+    g_bench->frame =
+        g_bench->gfx.createTexture2D(kW, kH, kFormatRGBA8, kFormatRGBA8, kWrapClampToEdge, frame.data());
     std::vector<uint8_t> ramp(256 * 4);
     for (int i = 0; i < 256; ++i) {
         ramp[i * 4] = static_cast<uint8_t>(255 - i);
@@ -162,7 +162,8 @@ void runEffect(benchmark::State& state, const Effect& effect) {
     double cheapestCopy = 1e9;
     double cheapestEffect = 1e9;
     for (auto _ : state) {
-        cheapestCopy = std::min(cheapestCopy, finished([&] { post_copy_to(gfx, g_bench->frame, out.target); }).processor);
+        cheapestCopy = std::min(cheapestCopy,
+                                finished([&] { post_copy_to(gfx, g_bench->frame, out.target); }).processor);
         const Cost cost = finished([&] { effect(gfx, g_bench->frame, out.target); });
         cheapestEffect = std::min(cheapestEffect, cost.processor);
         state.SetIterationTime(cost.wall);
@@ -205,8 +206,10 @@ const std::vector<Entry>& catalogue() {
         {"rgb_lut", [](auto g, auto t, auto& o) { post_rgb_lut(g, t, g_bench->lut, o, 0.5f); }},
         {"godrays", [](auto g, auto t, auto& o) { post_godrays(g, t, o, 1.0f, 0.5f); }},
         {"hsl", [](auto g, auto t, auto& o) { post_hsl(g, t, o, kHsl); }},
-        {"sharpen_mono", [](auto g, auto t, auto& o) { post_sharpen(g, t, o, 1.0f, 0.0125f, 0.8f, 1.0f, 0, 0.0f); }},
-        {"sharpen_rgb", [](auto g, auto t, auto& o) { post_sharpen(g, t, o, 0.2f, 0.0f, 1.0f, 1.0f, 1, 0.0f); }},
+        {"sharpen_mono",
+         [](auto g, auto t, auto& o) { post_sharpen(g, t, o, 1.0f, 0.0125f, 0.8f, 1.0f, 0, 0.0f); }},
+        {"sharpen_rgb",
+         [](auto g, auto t, auto& o) { post_sharpen(g, t, o, 0.2f, 0.0f, 1.0f, 1.0f, 1, 0.0f); }},
         {"radialblur", [](auto g, auto t, auto& o) { post_radialblur(g, t, o, 1.0f, 0.5f); }},
         {"circle_blur", [](auto g, auto t, auto& o) { post_circle_blur(g, t, o, kRadius); }},
         {"invert", [](auto g, auto t, auto& o) { post_invert(g, t, o); }},
@@ -214,7 +217,8 @@ const std::vector<Entry>& catalogue() {
         {"dir_blur", [](auto g, auto t, auto& o) { post_dir_blur(g, t, o, 1.0f, 1.0f); }},
         {"fxaa", [](auto g, auto t, auto& o) { post_fxaa(g, t, o, 0.75f); }},
         {"unsharp", [](auto g, auto t, auto& o) { post_unsharp(g, t, o, 0.5f, 1.0f); }},
-        {"glow", [](auto g, auto t, auto& o) { post_glow(g, t, o, &kGlowLevels, &kGlowWeights, 1.0f, 0.25f); }},
+        {"glow",
+         [](auto g, auto t, auto& o) { post_glow(g, t, o, &kGlowLevels, &kGlowWeights, 1.0f, 0.25f); }},
         {"streaks", [](auto g, auto t, auto& o) { post_streaks(g, t, o, 1.0f, &kStreakLevels, kStreakDir); }},
         {"streaks_add",
          [](auto g, auto t, auto& o) { post_streaks_add(g, t, o, 1.0f, &kStreakLevels, 0.9f, kStreakDir); }},
@@ -278,7 +282,8 @@ int main(int argc, char** argv) {
     }
     for (const Entry& entry : catalogue()) {
         const Effect effect = entry.effect;
-        benchmark::RegisterBenchmark(entry.name, [effect](benchmark::State& state) { runEffect(state, effect); })
+        benchmark::RegisterBenchmark(entry.name,
+                                     [effect](benchmark::State& state) { runEffect(state, effect); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

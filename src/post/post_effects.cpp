@@ -7,6 +7,9 @@
 #include "post/post_copy.h"
 #include "post/post_programs.h"
 
+#include <algorithm>
+#include <iostream>
+
 namespace {
 
 float widthOf(const Texture* tex) {
@@ -32,6 +35,20 @@ void stretchOf(const glow_levels* lv, levels_params& out) {
     out[2] = (*lv)[2];
     out[3] = 0.0f;
     out[4] = 255.0f;
+}
+
+void levelsPass(igfxContext* gfx, const Texture* tex, PostTarget& out, const levels_params& lv, float time,
+                PostState state) {
+    post_load_levels(gfx);
+    post_pass(
+        gfx, out, 0, "levels",
+        [&] {
+            post_set_vector(gfx, "levels", "levels_inout", post_vec(lv[0], lv[1], lv[3], lv[4]));
+            post_set_vector(gfx, "levels", "gamma", post_vec(lv[2]));
+            post_set_vector(gfx, "levels", "time_s", post_vec(time));
+            post_set_texture(gfx, "levels", "tex0", tex);
+        },
+        state);
 }
 
 // post_comp's add mode written out in place: over · a + under · b into out.
@@ -69,14 +86,7 @@ void post_interlace(igfxContext* gfx, const Texture* tex, PostTarget& out, bool 
 }
 
 void post_levels(igfxContext* gfx, const Texture* tex, PostTarget& out, const levels_params* p, float time) {
-    post_load_levels(gfx);
-    const levels_params& lv = *p;
-    post_pass(gfx, out, 0, "levels", [&] {
-        post_set_vector(gfx, "levels", "levels_inout", post_vec(lv[0], lv[1], lv[3], lv[4]));
-        post_set_vector(gfx, "levels", "gamma", post_vec(lv[2]));
-        post_set_vector(gfx, "levels", "time_s", post_vec(time));
-        post_set_texture(gfx, "levels", "tex0", tex);
-    });
+    levelsPass(gfx, tex, out, *p, time, PostState::Standard);
 }
 
 void post_grain(igfxContext* gfx, const Texture* tex, PostTarget& out, float opacity, float time) {
@@ -241,6 +251,9 @@ void post_dir_blur_rnd(igfxContext* gfx, const Texture* tex, PostTarget& out, fl
 // ---- multi-pass effects ----
 
 void post_dir_blur(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, float amount) {
+    if (!post_has_input("post_dir_blur", tex)) {
+        return;
+    }
     post_load_dir_blur(gfx);
     gfx->pushRenderState();
     post_set_state(gfx);
@@ -271,20 +284,33 @@ void post_dir_blur_rt(igfxContext* gfx, PostTarget& out, float time, float amoun
 }
 
 void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subpix) {
+    if (!post_has_input("post_fxaa", tex)) {
+        return;
+    }
     post_load_fxaa(gfx);
     gfx->pushRenderState();
     post_set_state(gfx);
-    TempRenderTarget t = gfx->tempRenderTarget(tex->width, tex->height);
+    // The preparing pass lays the image into out as it is, so the quality pass writes only the pixels
+    // on an edge and leaves the rest (most of a frame) to the preparing pass's copy. When tex is out's
+    // own texture, out holds the image already: the preparing pass copies it into T instead and the
+    // quality pass reads that copy.
+    const bool inPlace = tex == out->texture();
+    TempRenderTarget t;
+    if (inPlace) {
+        t = gfx->tempRenderTarget(tex->width, tex->height);
+    }
+    PostTarget& prepared = inPlace ? t.target : out;
+    const Texture* source = inPlace ? t.target->texture() : tex;
 
-    t.target->bind(gfx, 0);
+    prepared->bind(gfx, 0);
     gfx->useProgramByName("fxaa_prepass");
     post_set_texture(gfx, "fxaa_prepass", "tex0", tex);
     gfx->drawFullscreenQuad();
-    t.target->unbind(gfx);
+    prepared->unbind(gfx);
 
     out->bind(gfx, 0);
     gfx->useProgramByName("fxaa");
-    post_set_texture(gfx, "fxaa", "tex0", t.target->texture());
+    post_set_texture(gfx, "fxaa", "tex0", source);
     post_set_vector(gfx, "fxaa", "fxaaQualityRcpFrame", post_vec(1.0f / widthOf(tex), 1.0f / heightOf(tex)));
     post_set_vector(gfx, "fxaa", "fxaaQualitySubpix", post_vec(subpix));
     // The FXAA 3.11 quality defaults; only the sub-pixel amount is the caller's.
@@ -298,8 +324,18 @@ void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subp
 }
 
 void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float opacity, float time) {
+    if (!post_has_input("post_unsharp", tex)) {
+        return;
+    }
     post_load_unsharp(gfx);
     TempRenderTarget a = gfx->tempRenderTargetScaled(2);
+    // A screen under 8x8 would leave the eighth-size level without pixels (half size under 4x4).
+    const Texture* half = a.target != nullptr ? a.target->texture() : nullptr;
+    if (half == nullptr || half->width < 4 || half->height < 4) {
+        std::cerr << "## ERRR: post_unsharp: screen under 8x8, nothing drawn" << std::endl;
+        gfx->releaseTempRenderTarget(a);
+        return;
+    }
     post_downsample(gfx, tex, a.target);
     TempRenderTarget b = gfx->tempRenderTargetScaled(4);
     post_downsample(gfx, a.target->texture(), b.target);
@@ -321,6 +357,9 @@ void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float o
 
 void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow_levels* lv,
                const glow_weights* w, float time, float spread) {
+    if (!post_has_input("post_glow", tex)) {
+        return;
+    }
     const int32_t width = tex->width;
     const int32_t height = tex->height;
     if (width < 32 || height < 32) {
@@ -364,7 +403,8 @@ void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow
     levels_params stretch{};
     stretchOf(lv, stretch);
     post_levels(gfx, h0.target->texture(), h1.target, &stretch, time);
-    post_comp(gfx, tex, h1.target->texture(), out, comp_add_dither, 1.0f, 1.0f);
+    // The glow goes over the image, so the result keeps the image's own alpha at full resolution.
+    post_comp(gfx, h1.target->texture(), tex, out, comp_add_dither, 1.0f, 1.0f);
 
     gfx->releaseTempRenderTarget(t);
     gfx->releaseTempRenderTarget(s0);
@@ -379,29 +419,47 @@ void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow
 
 void post_streaks(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, const glow_levels* lv,
                   const float* dir) {
-    TempRenderTarget a = gfx->tempRenderTarget(tex->width, tex->height);
-    TempRenderTarget b = gfx->tempRenderTarget(tex->width, tex->height);
+    if (!post_has_input("post_streaks", tex)) {
+        return;
+    }
+    // The bright pass goes into out at full size, which leaves the input's alpha there; the streaks
+    // are smeared at half size (they are long and soft along the direction, so nothing is lost), and
+    // the stretch back into out replaces the colour only. When tex is out's own texture, out holds
+    // that alpha already and the bright pass goes through a full-size target instead.
+    TempRenderTarget a = gfx->tempRenderTarget(std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+    TempRenderTarget b = gfx->tempRenderTarget(std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+    TempRenderTarget full;
+    if (tex == out->texture()) {
+        full = gfx->tempRenderTarget(tex->width, tex->height);
+    }
+    PostTarget& bright = full.target != nullptr ? full.target : out;
 
-    levels_params bright{};
-    brightPassOf(lv, bright);
-    post_levels(gfx, tex, b.target, &bright, time);
-    // Each pass lengthens the streak: the short passes smooth what the long, sparse ones smear.
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, dir[0], dir[1], time);
-    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 5.0f * dir[0], 5.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 20.0f * dir[0], 20.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 40.0f * dir[0], 40.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 80.0f * dir[0], 80.0f * dir[1], time);
+    levels_params brightPass{};
+    brightPassOf(lv, brightPass);
+    post_levels(gfx, tex, bright, &brightPass, time);
+    // Each pass lengthens the streak: the short passes smooth what the long, sparse ones smear. The
+    // lengths are 1, 5, 20, 40 and 80 input pixels: the first pass reads the full-size bright pass, the
+    // others half-size images, whose texels are two input pixels wide.
+    post_dir_blur_rnd(gfx, bright->texture(), a.target, dir[0], dir[1], time);
+    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 2.5f * dir[0], 2.5f * dir[1], time);
+    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 10.0f * dir[0], 10.0f * dir[1], time);
+    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 20.0f * dir[0], 20.0f * dir[1], time);
+    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 40.0f * dir[0], 40.0f * dir[1], time);
 
     levels_params stretch{};
     stretchOf(lv, stretch);
-    post_levels(gfx, a.target->texture(), out, &stretch, time);
+    levelsPass(gfx, a.target->texture(), out, stretch, time, PostState::KeepTargetAlpha);
 
+    gfx->releaseTempRenderTarget(full);
     gfx->releaseTempRenderTarget(b);
     gfx->releaseTempRenderTarget(a);
 }
 
 void post_streaks_add(igfxContext* gfx, const Texture* tex, PostTarget& out, float time,
                       const glow_levels* lv, float opacity, const float* dir) {
+    if (!post_has_input("post_streaks_add", tex)) {
+        return;
+    }
     TempRenderTarget c = gfx->tempRenderTarget(tex->width, tex->height);
     post_streaks(gfx, tex, c.target, time, lv, dir);
     addPass(gfx, c.target->texture(), tex, out, opacity, 1.0f);

@@ -518,6 +518,50 @@ TEST_F(PostEffectsGlTest, StreaksAddLightAlongTheirDirectionOnly) {
     }
 }
 
+// Scenes composite by the alpha that comes out of their chains, or rely on it staying opaque: every
+// effect that blurs or smears colour (at full size or below) gives back the input's alpha, pixel for
+// pixel.
+TEST_F(PostEffectsGlTest, BlursGlowFxaaAndStreaksKeepTheInputsAlphaPixelForPixel) {
+    static const glow_levels kGlow = {64.0f, 255.0f, 1.3f};
+    static const glow_weights kWeights = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    static const glow_levels kStreaks = {64.0f, 190.0f, 1.0f};
+    static const float kDir[2] = {1.0f, 0.0f};
+    static const float kRadius[1] = {4.0f};
+    Image frame = testFrame();
+    // Alpha that changes from each pixel to the next, so any blur or resampling of it shows.
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            frame.at(x, y)[3] = static_cast<uint8_t>((x * 7 + y * 13) % 256);
+        }
+    }
+    const Texture* input = upload(frame);
+    igfxContext* g = &gfx();
+    struct Row {
+        const char* name;
+        std::function<void(PostTarget&)> run;
+    };
+    const std::vector<Row> rows = {
+        {"glow", [&](PostTarget& o) { post_glow(g, input, o, &kGlow, &kWeights, 1.0f, 0.25f); }},
+        {"fxaa", [&](PostTarget& o) { post_fxaa(g, input, o, 0.75f); }},
+        {"streaks", [&](PostTarget& o) { post_streaks(g, input, o, 1.0f, &kStreaks, kDir); }},
+        {"streaks_add", [&](PostTarget& o) { post_streaks_add(g, input, o, 1.0f, &kStreaks, 0.9f, kDir); }},
+        {"dir_blur", [&](PostTarget& o) { post_dir_blur(g, input, o, 1.0f, 2.0f); }},
+        {"dir_blur_rnd", [&](PostTarget& o) { post_dir_blur_rnd(g, input, o, 20.0f, 0.0f, 1.0f); }},
+        {"radialblur", [&](PostTarget& o) { post_radialblur(g, input, o, 1.0f, 0.3f); }},
+        {"circle_blur", [&](PostTarget& o) { post_circle_blur(g, input, o, kRadius); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Image result = apply(row.run);
+        int differing = 0;
+        for (size_t i = 3; i < frame.bytes.size(); i += 4) {
+            differing += result.bytes[i] != frame.bytes[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(meanColourDifference(result, frame), 1.0) << "the effect changed the colour";
+    }
+}
+
 TEST_F(PostEffectsGlTest, GodRaysStreamOutwardFromTheCentrePastBrightAreas) {
     Image frame(kW, kH);
     for (int y = 262; y < 282; ++y) {
