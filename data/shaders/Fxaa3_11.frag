@@ -1,6 +1,5 @@
-// FXAA 3.11 quality pass. A pixel whose cross of neighbours spans too little luma is discarded: the
-// preparing pass has already written it, and on a CPU rasteriser a block of such pixels then costs
-// only the five reads of the test. Otherwise the edge's orientation and the side it lies on are found,
+// FXAA 3.11 quality pass. A pixel whose cross of neighbours spans too little luma is left alone.
+// Otherwise the edge's orientation and the side it lies on are found,
 // the edge is followed both ways to its ends, and the colour is re-read shifted toward the other side
 // by how close the nearer end is (plus a sub-pixel blend for features thinner than a pixel). Luma is
 // taken from the colour of each read; the neighbourhood is read texel by texel, the edge walk
@@ -51,7 +50,8 @@ void main() {
     float lumaMin = min(min(min(lumaN, lumaS), min(lumaE, lumaW)), lumaM);
     float range = lumaMax - lumaMin;
     if (range < max(fxaaQualityEdgeThresholdMin.x, lumaMax * fxaaQualityEdgeThreshold.x)) {
-        discard;
+        fragColor = centre;
+        return;
     }
 
     float lumaNE = lumaNear(ivec2(1, 1));

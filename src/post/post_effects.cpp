@@ -290,23 +290,20 @@ void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subp
     post_load_fxaa(gfx);
     gfx->pushRenderState();
     post_set_state(gfx);
-    // The preparing pass lays the image into out as it is, so the quality pass writes only the pixels
-    // on an edge and leaves the rest (most of a frame) to the preparing pass's copy. When tex is out's
-    // own texture, out holds the image already: the preparing pass copies it into T instead and the
-    // quality pass reads that copy.
-    const bool inPlace = tex == out->texture();
+    // The quality pass takes the luma from the colour of each read, so it reads the image itself and
+    // nothing needs preparing; only when tex is out's own texture does the preparing pass copy it into
+    // T first, so that the quality pass never reads the target it draws into.
+    const Texture* source = tex;
     TempRenderTarget t;
-    if (inPlace) {
+    if (tex == out->texture()) {
         t = gfx->tempRenderTarget(tex->width, tex->height);
+        t.target->bind(gfx, 0);
+        gfx->useProgramByName("fxaa_prepass");
+        post_set_texture(gfx, "fxaa_prepass", "tex0", tex);
+        gfx->drawFullscreenQuad();
+        t.target->unbind(gfx);
+        source = t.target->texture();
     }
-    PostTarget& prepared = inPlace ? t.target : out;
-    const Texture* source = inPlace ? t.target->texture() : tex;
-
-    prepared->bind(gfx, 0);
-    gfx->useProgramByName("fxaa_prepass");
-    post_set_texture(gfx, "fxaa_prepass", "tex0", tex);
-    gfx->drawFullscreenQuad();
-    prepared->unbind(gfx);
 
     out->bind(gfx, 0);
     gfx->useProgramByName("fxaa");

@@ -67,7 +67,8 @@ void post_dir_blur_rnd(igfxContext* gfx, const Texture* tex, PostTarget& out, fl
 void post_dir_blur(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, float amount);
 // post_dir_blur of out's own texture back into out.
 void post_dir_blur_rt(igfxContext* gfx, PostTarget& out, float time, float amount);
-// FXAA 3.11 quality pass after a pass that puts luma into alpha; subpix is the sub-pixel blend amount.
+// FXAA 3.11 quality pass (luma taken from the colour; alpha kept); subpix is the sub-pixel blend amount.
+// When tex is out's own texture, a preparing pass copies it aside first.
 void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subpix);
 // Unsharp mask against a blurred eighth-of-the-screen copy; opacity is the sharpening strength.
 void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float opacity, float time);

@@ -382,14 +382,9 @@ TEST_F(PostEffectsTest, FxaaThresholdsAreFixedWhateverTheSubpixelAmount) {
         FakeRenderTarget* target = recorder.makeTarget(1280, 544);
         PostTarget out = target;
         post_fxaa(&recorder, &frame, out, subpix);
-        // The preparing pass lays the image into out; the quality pass then reads the input again.
+        // The quality pass reads the input itself: no preparing pass, no temporary target.
         const std::vector<std::string> expected = {
             "pushRenderState",
-            "bind(rt1, 0)",
-            "useProgramByName(fxaa_prepass)",
-            tex("fxaa_prepass", "tex0", 7),
-            "drawFullscreenQuad",
-            "unbind(rt1)",
             "bind(rt1, 0)",
             "useProgramByName(fxaa)",
             tex("fxaa", "tex0", 7),
