@@ -1,7 +1,9 @@
 // Additive compositing with ordered dither: the sum of the weighted layers, plus an offset of at most
 // half an 8-bit step from a 4x4 Bayer pattern on the pixel grid. Smooth glows summed into an 8-bit
 // target would otherwise show bands; the pattern averages to zero, so flat areas keep their level.
-// Alpha is the weighted under alpha, undithered.
+// Alpha is the weighted under alpha, undithered. The under layer is the image the light is added to,
+// at the output's size, so each pixel reads its own texel of it (a whole-texel read, cheaper than a
+// filtered one on a CPU rasteriser); the over layer may be smaller and is read filtered.
 uniform sampler2D tex_over;
 uniform sampler2D tex_under;
 uniform vec4 opasity;
@@ -17,7 +19,8 @@ int bayer2(ivec2 cell) { return ((cell.x ^ cell.y) << 1) | cell.y; }
 
 void main() {
     vec4 over = texture(tex_over, v_texcoord);
-    vec4 under = texture(tex_under, v_texcoord);
+    ivec2 last = textureSize(tex_under, 0) - 1;
+    vec4 under = texelFetch(tex_under, clamp(ivec2(v_texcoord * vec2(last + 1)), ivec2(0), last), 0);
     ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
     float bayer = float(4 * bayer2(cell & 1) + bayer2(cell >> 1));
     float offset = ((bayer + 0.5) / 16.0 - 0.5) / 255.0;
