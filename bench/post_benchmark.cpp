@@ -18,6 +18,7 @@
 #include "host/file_helpers.h"
 #include "host/glWindow.h"
 #include "support/gl_context.h"
+#include "support/hd_window.h"
 
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
@@ -100,12 +101,7 @@ bool setUp() {
     }
     setCurrentDirectory(FERROLUX_RUN_DIR);
     g_bench = new Bench();
-    WindowSettings& settings = g_bench->window.settings;
-    settings.width = 1280;
-    settings.height = 720;
-    settings.viewportY = 88;
-    settings.viewportWidth = kW;
-    settings.viewportHeight = kH;
+    setHdWindow(g_bench->window);
     g_bench->gfx.init(&g_bench->window);
     post_load_all(&g_bench->gfx);
     const std::vector<uint8_t> frame = sceneFrame();

@@ -11,6 +11,7 @@
 #include "host/file_helpers.h"
 #include "host/glWindow.h"
 #include "support/gl_context.h"
+#include "support/hd_window.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +116,7 @@ protected:
         // The registry reads data/shaders/ relative to the current directory: the build's run tree.
         setCurrentDirectory(FERROLUX_RUN_DIR);
         s_shared = std::make_unique<Shared>();
-        WindowSettings& settings = s_shared->window.settings;
-        settings.width = 1280;
-        settings.height = 720;
-        settings.viewportY = 88;
-        settings.viewportWidth = kW;
-        settings.viewportHeight = kH;
+        setHdWindow(s_shared->window);
         testing::internal::CaptureStdout();
         s_shared->gfx.init(&s_shared->window);
         post_load_all(&s_shared->gfx);
