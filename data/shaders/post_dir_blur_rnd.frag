@@ -1,4 +1,4 @@
-// One-directional streak blur: up to 16 taps spread over blurdir texels either side of the pixel, each
+// One-directional streak blur: up to 12 taps spread over blurdir texels either side of the pixel, each
 // pushed along the line by a per-pixel random fraction of the tap spacing, so long, sparse kernels
 // give fine noise instead of ghost copies. Short streaks take fewer taps (no closer than a quarter of a
 // texel, at least four), since more would only read the same texels again. Weights fall off
@@ -14,7 +14,7 @@ in vec2 v_uv;
 
 out vec4 fragColor;
 
-const int kMaxTaps = 16;
+const int kMaxTaps = 12;
 const int kTapsPerStep = 4;
 
 uint mixBits(uint x) {
