@@ -61,6 +61,27 @@ void addPass(igfxContext* gfx, const Texture* over, const Texture* under, PostTa
     });
 }
 
+// The streaks' own chain: the bright pass of tex at full size into bright, then five passes of the
+// streak blur at half size, alternating between a and b; the streaks end in a.
+void streakChain(igfxContext* gfx, const Texture* tex, PostTarget& bright, PostTarget& a, PostTarget& b,
+                 float time, const glow_levels* lv, const float* dir) {
+    levels_params brightPass{};
+    brightPassOf(lv, brightPass);
+    post_levels(gfx, tex, bright, &brightPass, time);
+    // Each pass lengthens the streak: the short passes smooth what the long, sparse ones smear. The
+    // lengths are 1, 5, 20, 40 and 80 input pixels: the first pass reads the full-size bright pass, the
+    // others half-size images, whose texels are two input pixels wide.
+    post_dir_blur_rnd(gfx, bright->texture(), a, dir[0], dir[1], time);
+    post_dir_blur_rnd(gfx, a->texture(), b, 2.5f * dir[0], 2.5f * dir[1], time);
+    post_dir_blur_rnd(gfx, b->texture(), a, 10.0f * dir[0], 10.0f * dir[1], time);
+    post_dir_blur_rnd(gfx, a->texture(), b, 20.0f * dir[0], 20.0f * dir[1], time);
+    post_dir_blur_rnd(gfx, b->texture(), a, 40.0f * dir[0], 40.0f * dir[1], time);
+}
+
+TempRenderTarget halfSizeOf(igfxContext* gfx, const Texture* tex) {
+    return gfx->tempRenderTarget(std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+}
+
 } // namespace
 
 // ---- single-pass effects ----
@@ -423,25 +444,13 @@ void post_streaks(igfxContext* gfx, const Texture* tex, PostTarget& out, float t
     // are smeared at half size (they are long and soft along the direction, so nothing is lost), and
     // the stretch back into out replaces the colour only. When tex is out's own texture, out holds
     // that alpha already and the bright pass goes through a full-size target instead.
-    TempRenderTarget a = gfx->tempRenderTarget(std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
-    TempRenderTarget b = gfx->tempRenderTarget(std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
+    TempRenderTarget a = halfSizeOf(gfx, tex);
+    TempRenderTarget b = halfSizeOf(gfx, tex);
     TempRenderTarget full;
     if (tex == out->texture()) {
         full = gfx->tempRenderTarget(tex->width, tex->height);
     }
-    PostTarget& bright = full.target != nullptr ? full.target : out;
-
-    levels_params brightPass{};
-    brightPassOf(lv, brightPass);
-    post_levels(gfx, tex, bright, &brightPass, time);
-    // Each pass lengthens the streak: the short passes smooth what the long, sparse ones smear. The
-    // lengths are 1, 5, 20, 40 and 80 input pixels: the first pass reads the full-size bright pass, the
-    // others half-size images, whose texels are two input pixels wide.
-    post_dir_blur_rnd(gfx, bright->texture(), a.target, dir[0], dir[1], time);
-    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 2.5f * dir[0], 2.5f * dir[1], time);
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 10.0f * dir[0], 10.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 20.0f * dir[0], 20.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 40.0f * dir[0], 40.0f * dir[1], time);
+    streakChain(gfx, tex, full.target != nullptr ? full.target : out, a.target, b.target, time, lv, dir);
 
     levels_params stretch{};
     stretchOf(lv, stretch);
@@ -457,8 +466,23 @@ void post_streaks_add(igfxContext* gfx, const Texture* tex, PostTarget& out, flo
     if (!post_has_input("post_streaks_add", tex)) {
         return;
     }
-    TempRenderTarget c = gfx->tempRenderTarget(tex->width, tex->height);
-    post_streaks(gfx, tex, c.target, time, lv, dir);
-    addPass(gfx, c.target->texture(), tex, out, opacity, 1.0f);
+    // The streaks of post_streaks, stretched at half size (the add pass reads them filtered) and added
+    // over tex, whose alpha the add keeps. The bright pass uses out as its full-size scratch (the add
+    // pass overwrites it) unless tex is out's own texture; then a full-size target C takes it.
+    TempRenderTarget a = halfSizeOf(gfx, tex);
+    TempRenderTarget b = halfSizeOf(gfx, tex);
+    TempRenderTarget c;
+    if (tex == out->texture()) {
+        c = gfx->tempRenderTarget(tex->width, tex->height);
+    }
+    streakChain(gfx, tex, c.target != nullptr ? c.target : out, a.target, b.target, time, lv, dir);
+
+    levels_params stretch{};
+    stretchOf(lv, stretch);
+    post_levels(gfx, a.target->texture(), b.target, &stretch, time);
+    addPass(gfx, b.target->texture(), tex, out, opacity, 1.0f);
+
     gfx->releaseTempRenderTarget(c);
+    gfx->releaseTempRenderTarget(b);
+    gfx->releaseTempRenderTarget(a);
 }

@@ -75,9 +75,10 @@ void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float o
 // Five-level glow from a bright pass at half size down to a thirty-second, added over tex.
 void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow_levels* lv,
                const glow_weights* w, float time, float spread);
-// Light streaks of the bright parts of tex along dir (only the streaks, not the image).
+// Light streaks of the bright parts of tex along dir (only the streaks, not the image; the alpha is
+// tex's). The bright pass is full size, the smearing half size.
 void post_streaks(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, const glow_levels* lv,
                   const float* dir);
-// post_streaks added over tex with the given opacity.
+// post_streaks added over tex with the given opacity (the streaks stretched and read at half size).
 void post_streaks_add(igfxContext* gfx, const Texture* tex, PostTarget& out, float time,
                       const glow_levels* lv, float opacity, const float* dir);

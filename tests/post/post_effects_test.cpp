@@ -660,15 +660,33 @@ TEST_F(PostEffectsTest, StreaksAddPutsTheStreaksOverTheInputWithTheCallersOpacit
     FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     post_streaks_add(&gfx, &input, out, 1.0f, &levels, 0.9f, dir);
-    const std::vector<std::string> passes = passesOf(gfx.calls);
-    ASSERT_EQ(passes.size(), 8u);
-    EXPECT_EQ(passes[6], "levels rt2 <- tex0=1003");
-    EXPECT_EQ(passes[7], "add_comp rt1 <- tex_over=1002 tex_under=7");
+    // The bright pass uses out as its scratch, the stretch stays at half size, and the add pass reads
+    // the half-size streaks over the input.
+    EXPECT_EQ(
+        passesOf(gfx.calls),
+        (std::vector<std::string>{"levels rt1 <- tex0=7", "dir_blur_rnd rt2 <- tex0=1001",
+                                  "dir_blur_rnd rt3 <- tex0=1002", "dir_blur_rnd rt2 <- tex0=1003",
+                                  "dir_blur_rnd rt3 <- tex0=1002", "dir_blur_rnd rt2 <- tex0=1003",
+                                  "levels rt3 <- tex0=1002", "add_comp rt1 <- tex_over=1003 tex_under=7"}));
     EXPECT_EQ(only(gfx.calls, "setVector(add_comp"),
               std::vector<std::string>{vec("add_comp", "opasity", 0.9f, 1.0f, 0.0f, 0.0f)});
+    EXPECT_EQ(only(gfx.calls, "temp"), (std::vector<std::string>{"tempRenderTarget(960, 540) = rt2",
+                                                                 "tempRenderTarget(960, 540) = rt3"}));
     EXPECT_EQ(only(gfx.calls, "release"),
-              (std::vector<std::string>{"releaseTempRenderTarget(rt4)", "releaseTempRenderTarget(rt3)",
-                                        "releaseTempRenderTarget(rt2)"}));
+              (std::vector<std::string>{"releaseTempRenderTarget(rt3)", "releaseTempRenderTarget(rt2)"}));
+}
+
+TEST_F(PostEffectsTest, StreaksAddOfATargetsOwnTextureTakesTheBrightPassThroughAFullSizeTarget) {
+    glow_levels levels = {64.0f, 190.0f, 1.0f};
+    const float dir[2] = {1.0f, 0.0f};
+    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    PostTarget out = target;
+    post_streaks_add(&gfx, out->texture(), out, 1.0f, &levels, 0.9f, dir);
+    const std::vector<std::string> passes = passesOf(gfx.calls);
+    ASSERT_EQ(passes.size(), 8u);
+    EXPECT_EQ(passes[0], "levels rt4 <- tex0=1001");
+    EXPECT_EQ(passes[7], "add_comp rt1 <- tex_over=1003 tex_under=1001");
+    EXPECT_EQ(gfx.outstandingTargets(), 0);
 }
 
 // Every effect, single or compound: temporaries all back, state pushes balanced, every bind undone
@@ -710,8 +728,7 @@ TEST_F(PostEffectsTest, EveryEffectLeavesThePoolAndTheStateAsItFoundThem) {
         {"unsharp", [](auto g, auto t, auto& o) { post_unsharp(g, t, o, 1.0f, 1.0f); }},
         {"glow", [](auto g, auto t, auto& o) { post_glow(g, t, o, &kGlow, &kWeights, 1.0f, 2.0f); }},
         {"streaks", [](auto g, auto t, auto& o) { post_streaks(g, t, o, 1.0f, &kGlow, kDir); }, 1},
-        {"streaks_add", [](auto g, auto t, auto& o) { post_streaks_add(g, t, o, 1.0f, &kGlow, 0.5f, kDir); },
-         1},
+        {"streaks_add", [](auto g, auto t, auto& o) { post_streaks_add(g, t, o, 1.0f, &kGlow, 0.5f, kDir); }},
         {"dof",
          [](auto g, auto, auto& o) {
              // The output doubles as the input target here; only the bookkeeping is looked at.
