@@ -5,7 +5,8 @@
 // stays the pixel's own.
 // Written for a CPU rasteriser as much as for a GPU: taps are whole-texel reads (several times cheaper
 // there than bilinear ones), the weights come from a recurrence instead of an exponential per tap, and
-// the taps go five to a loop step (all of amount 1 in one), since each step of a loop with a varying count has a fixed cost.
+// the taps go five to a loop step (all of amount 1 in one), since each step of a loop with a varying
+// count has a fixed cost.
 uniform sampler2D tex0;
 uniform vec4 blurdir; // xy: direction scaled by the amount
 uniform vec4 tex0siz; // width, height, 1 / width, 1 / height
