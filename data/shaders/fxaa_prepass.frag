@@ -1,6 +1,7 @@
-// FXAA's preparing pass: the colour unchanged with its luma in alpha, so the quality pass reads the
-// luma of a neighbour (or of a bilinear mix of two) in the same fetch as its colour. The images are
-// display-encoded already, so the luma is taken on them directly.
+// FXAA's preparing pass, run only when the image to smooth is the output's own: a copy of it, alpha
+// included, for the quality pass to read. The copy has the image's size, so each pixel reads its own
+// texel (a whole-texel read, cheaper than a filtered one on a CPU rasteriser). The quality pass takes
+// the luma from the colour itself, so nothing else needs preparing.
 uniform sampler2D tex0;
 
 in vec2 v_uv;
@@ -8,6 +9,6 @@ in vec2 v_uv;
 out vec4 fragColor;
 
 void main() {
-    vec3 rgb = clamp(texture(tex0, v_uv).rgb, 0.0, 1.0);
-    fragColor = vec4(rgb, dot(rgb, vec3(0.299, 0.587, 0.114)));
+    ivec2 last = textureSize(tex0, 0) - 1;
+    fragColor = texelFetch(tex0, clamp(ivec2(v_uv * vec2(last + 1)), ivec2(0), last), 0);
 }

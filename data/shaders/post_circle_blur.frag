@@ -40,5 +40,6 @@ void main() {
         sum += w * tap;
         weightSum += w;
     }
-    fragColor = sum / weightSum;
+    // The colour is blurred; the alpha stays the pixel's own.
+    fragColor = vec4(sum.rgb / weightSum, centre.a);
 }

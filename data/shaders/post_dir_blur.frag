@@ -1,7 +1,12 @@
 // Separable Gaussian blur along blurdir, in texels: amount 1 is a sigma of 1.5 texels and the sigma
 // grows linearly with the amount. Taps lie a texel apart out to three sigmas (up to 48 per side, then
-// spread evenly), so even wide glows stay smooth; a dither below half an 8-bit step keeps their long,
-// dark gradients from banding without moving a flat area off its level.
+// a whole number of texels apart), so even wide glows stay smooth; a dither below half an 8-bit step
+// keeps their long, dark gradients from banding without moving a flat area off its level. The alpha
+// stays the pixel's own.
+// Written for a CPU rasteriser as much as for a GPU: taps are whole-texel reads (several times cheaper
+// there than bilinear ones), the weights come from a recurrence instead of an exponential per tap, and
+// the taps go five to a loop step (all of amount 1 in one), since each step of a loop with a varying
+// count has a fixed cost.
 uniform sampler2D tex0;
 uniform vec4 blurdir; // xy: direction scaled by the amount
 uniform vec4 tex0siz; // width, height, 1 / width, 1 / height
@@ -12,6 +17,7 @@ in vec2 v_uv;
 out vec4 fragColor;
 
 const int kMaxTapsPerSide = 48;
+const int kTapsPerStep = 5;
 
 uint mixBits(uint x) {
     x ^= x >> 16;
@@ -27,35 +33,41 @@ float random01(uvec2 pixel, uint seed) {
 }
 
 void main() {
+    ivec2 last = ivec2(tex0siz.xy) - 1;
+    ivec2 pixel = clamp(ivec2(v_uv * vec2(last + 1)), ivec2(0), last);
+    vec4 centre = texelFetch(tex0, pixel, 0);
     float amount = length(blurdir.xy);
-    vec4 centre = texture(tex0, v_uv);
     if (amount <= 0.0) {
         fragColor = centre;
         return;
     }
     float sigma = 1.5 * amount;
     float reach = 3.0 * sigma;
-    // Whole-texel spacing while the cap allows, so each pair of neighbouring taps can be read as one
-    // bilinear fetch placed between them by their weights: half the fetches for the same kernel.
-    int taps = int(min(ceil(reach), float(kMaxTapsPerSide)));
-    float spacing = max(reach / float(kMaxTapsPerSide), 1.0);
-    vec2 stepUv = blurdir.xy / amount * spacing * tex0siz.zw;
-    float falloff = -0.5 * spacing * spacing / (sigma * sigma);
+    float stride = ceil(reach / float(kMaxTapsPerSide));
+    int taps = int(ceil(reach / stride));
+    vec2 strideTexels = blurdir.xy / amount * stride;
+    // exp(falloff k^2) for k = 1, 2, ...: each weight is the last times a ratio that itself grows by
+    // exp(2 falloff).
+    float falloff = -0.5 * stride * stride / (sigma * sigma);
+    float weight = exp(falloff);
+    float ratio = exp(3.0 * falloff);
+    float growth = exp(2.0 * falloff);
 
     vec4 sum = centre;
     float weightSum = 1.0;
-    for (int i = 1; i <= taps; i += 2) {
-        float near = float(i);
-        float far = near + 1.0;
-        float wNear = exp(falloff * near * near);
-        float wFar = i < taps ? exp(falloff * far * far) : 0.0;
-        float w = wNear + wFar;
-        vec2 offset = stepUv * ((near * wNear + far * wFar) / w);
-        sum += w * (texture(tex0, v_uv + offset) + texture(tex0, v_uv - offset));
-        weightSum += 2.0 * w;
+    for (int first = 1; first <= taps; first += kTapsPerStep) {
+        for (int j = 0; j < kTapsPerStep; ++j) {
+            int k = first + j;
+            float w = k <= taps ? weight : 0.0;
+            ivec2 offset = ivec2(round(strideTexels * float(k)));
+            sum += w * (texelFetch(tex0, clamp(pixel + offset, ivec2(0), last), 0) +
+                        texelFetch(tex0, clamp(pixel - offset, ivec2(0), last), 0));
+            weightSum += 2.0 * w;
+            weight *= ratio;
+            ratio *= growth;
+        }
     }
-    vec4 blurred = sum / weightSum;
+    vec3 blurred = sum.rgb / weightSum;
     float noise = random01(uvec2(gl_FragCoord.xy), floatBitsToUint(time_s.x)) - 0.5;
-    blurred.rgb += noise * (0.9 / 255.0);
-    fragColor = blurred;
+    fragColor = vec4(blurred + noise * (0.9 / 255.0), centre.a);
 }

@@ -37,5 +37,6 @@ void main() {
         sum += w * texture(tex0, uv);
         weightSum += w;
     }
-    fragColor = sum / weightSum;
+    // The colour is blurred; the alpha stays the pixel's own.
+    fragColor = vec4(sum.rgb / weightSum, centre.a);
 }

@@ -25,8 +25,9 @@ float random01(uvec2 pixel, uint seed) {
 }
 
 void main() {
+    vec4 centre = texture(tex0, v_uv);
     if (dist.x <= 0.0) {
-        fragColor = texture(tex0, v_uv);
+        fragColor = centre;
         return;
     }
     vec2 toCentre = vec2(0.5) - v_uv;
@@ -36,5 +37,6 @@ void main() {
         float t = (float(i) + phase) / float(kSamples);
         sum += texture(tex0, v_uv + toCentre * (t * dist.x));
     }
-    fragColor = sum / float(kSamples);
+    // The colour is blurred; the alpha stays the pixel's own.
+    fragColor = vec4(sum.rgb / float(kSamples), centre.a);
 }

@@ -2,6 +2,7 @@
 #include "post/post_common.h"
 
 #include <cstdint>
+#include <iostream>
 
 float rnd_table[kRndTableSize];
 uint32_t rnd_cursor = 0;
@@ -41,6 +42,19 @@ void post_set_state(igfxContext* gfx) {
 void post_set_premultiplied_state(igfxContext* gfx) {
     post_set_state(gfx);
     setBlendFactors(gfx->renderState(), kBlendOne, kBlendOneMinusSrcAlpha, kBlendOne, kBlendOne);
+}
+
+void post_set_keep_alpha_state(igfxContext* gfx) {
+    post_set_state(gfx);
+    setBlendFactors(gfx->renderState(), kBlendOne, kBlendZero, kBlendZero, kBlendOne);
+}
+
+bool post_has_input(const char* effect, const Texture* tex) {
+    if (tex != nullptr) {
+        return true;
+    }
+    std::cerr << "## ERRR: " << effect << ": no input texture, nothing drawn" << std::endl;
+    return false;
 }
 
 PostVec post_size_vec(const Texture* texture) {

@@ -4,8 +4,8 @@
 // through the graphics context they are given.
 #pragma once
 
-#include "contract/igfxContext.h"
 #include "contract/iRenderTarget.h"
+#include "contract/igfxContext.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -46,32 +46,46 @@ float rnd_draw();
 void post_set_state(igfxContext* gfx);
 // The standard post state with premultiplied-alpha blending: colour ONE, ONE_MINUS_SRC_ALPHA; alpha ONE, ONE.
 void post_set_premultiplied_state(igfxContext* gfx);
+// The standard post state that replaces the colour but keeps the target's alpha: colour ONE, ZERO;
+// alpha ZERO, ONE. For a last pass drawn from a smaller image into a target that already holds the
+// input's full-resolution alpha.
+void post_set_keep_alpha_state(igfxContext* gfx);
+
+// True when tex is there to read; otherwise writes one error line naming the effect, which then
+// draws nothing.
+bool post_has_input(const char* effect, const Texture* tex);
 
 // A uniform value: (a, b, c, d); post_vec(a) replicates a into all four components.
 struct PostVec {
     float v[4];
 };
-inline PostVec post_vec(float a) { return PostVec{{a, a, a, a}}; }
-inline PostVec post_vec(float a, float b, float c = 0.0f, float d = 0.0f) { return PostVec{{a, b, c, d}}; }
+inline PostVec post_vec(float a) {
+    return PostVec{{a, a, a, a}};
+}
+inline PostVec post_vec(float a, float b, float c = 0.0f, float d = 0.0f) {
+    return PostVec{{a, b, c, d}};
+}
 // (W, H, 1/W, 1/H) of a texture.
 PostVec post_size_vec(const Texture* texture);
 
 void post_set_vector(igfxContext* gfx, const char* program, const char* uniform, const PostVec& value);
 void post_set_texture(igfxContext* gfx, const char* program, const char* uniform, const Texture* texture);
 
-enum class PostState { Standard, Premultiplied };
+enum class PostState { Standard, Premultiplied, KeepTargetAlpha };
 
 // The common sequence of one pass after the loader: push; post state; bind `out` with clearFlags;
 // select program; setUniforms(); full-screen quad; unbind; pop. setUniforms runs while the program
 // is selected.
 template <typename SetUniforms>
-void post_pass(igfxContext* gfx, PostTarget& out, int32_t clearFlags, const char* program, SetUniforms setUniforms,
-               PostState state = PostState::Standard) {
+void post_pass(igfxContext* gfx, PostTarget& out, int32_t clearFlags, const char* program,
+               SetUniforms setUniforms, PostState state = PostState::Standard) {
     gfx->pushRenderState();
-    if (state == PostState::Standard) {
-        post_set_state(gfx);
-    } else {
+    if (state == PostState::Premultiplied) {
         post_set_premultiplied_state(gfx);
+    } else if (state == PostState::KeepTargetAlpha) {
+        post_set_keep_alpha_state(gfx);
+    } else {
+        post_set_state(gfx);
     }
     out->bind(gfx, clearFlags);
     gfx->useProgramByName(program);

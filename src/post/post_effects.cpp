@@ -7,6 +7,9 @@
 #include "post/post_copy.h"
 #include "post/post_programs.h"
 
+#include <algorithm>
+#include <iostream>
+
 namespace {
 
 float widthOf(const Texture* tex) {
@@ -34,6 +37,20 @@ void stretchOf(const glow_levels* lv, levels_params& out) {
     out[4] = 255.0f;
 }
 
+void levelsPass(igfxContext* gfx, const Texture* tex, PostTarget& out, const levels_params& lv, float time,
+                PostState state) {
+    post_load_levels(gfx);
+    post_pass(
+        gfx, out, 0, "levels",
+        [&] {
+            post_set_vector(gfx, "levels", "levels_inout", post_vec(lv[0], lv[1], lv[3], lv[4]));
+            post_set_vector(gfx, "levels", "gamma", post_vec(lv[2]));
+            post_set_vector(gfx, "levels", "time_s", post_vec(time));
+            post_set_texture(gfx, "levels", "tex0", tex);
+        },
+        state);
+}
+
 // post_comp's add mode written out in place: over · a + under · b into out.
 void addPass(igfxContext* gfx, const Texture* over, const Texture* under, PostTarget& out, float a, float b) {
     post_load_comp(gfx);
@@ -42,6 +59,27 @@ void addPass(igfxContext* gfx, const Texture* over, const Texture* under, PostTa
         post_set_texture(gfx, "add_comp", "tex_under", under);
         post_set_vector(gfx, "add_comp", "opasity", post_vec(a, b));
     });
+}
+
+// The streaks' own chain: the bright pass of tex at full size into bright, then five passes of the
+// streak blur at half size, alternating between a and b; the streaks end in a.
+void streakChain(igfxContext* gfx, const Texture* tex, PostTarget& bright, PostTarget& a, PostTarget& b,
+                 float time, const glow_levels* lv, const float* dir) {
+    levels_params brightPass{};
+    brightPassOf(lv, brightPass);
+    post_levels(gfx, tex, bright, &brightPass, time);
+    // Each pass lengthens the streak: the short passes smooth what the long, sparse ones smear. The
+    // lengths are 1, 5, 20, 40 and 80 input pixels: the first pass reads the full-size bright pass, the
+    // others half-size images, whose texels are two input pixels wide.
+    post_dir_blur_rnd(gfx, bright->texture(), a, dir[0], dir[1], time);
+    post_dir_blur_rnd(gfx, a->texture(), b, 2.5f * dir[0], 2.5f * dir[1], time);
+    post_dir_blur_rnd(gfx, b->texture(), a, 10.0f * dir[0], 10.0f * dir[1], time);
+    post_dir_blur_rnd(gfx, a->texture(), b, 20.0f * dir[0], 20.0f * dir[1], time);
+    post_dir_blur_rnd(gfx, b->texture(), a, 40.0f * dir[0], 40.0f * dir[1], time);
+}
+
+TempRenderTarget halfSizeOf(igfxContext* gfx, const Texture* tex) {
+    return gfx->tempRenderTarget(std::max(tex->width / 2, 1), std::max(tex->height / 2, 1));
 }
 
 } // namespace
@@ -69,14 +107,7 @@ void post_interlace(igfxContext* gfx, const Texture* tex, PostTarget& out, bool 
 }
 
 void post_levels(igfxContext* gfx, const Texture* tex, PostTarget& out, const levels_params* p, float time) {
-    post_load_levels(gfx);
-    const levels_params& lv = *p;
-    post_pass(gfx, out, 0, "levels", [&] {
-        post_set_vector(gfx, "levels", "levels_inout", post_vec(lv[0], lv[1], lv[3], lv[4]));
-        post_set_vector(gfx, "levels", "gamma", post_vec(lv[2]));
-        post_set_vector(gfx, "levels", "time_s", post_vec(time));
-        post_set_texture(gfx, "levels", "tex0", tex);
-    });
+    levelsPass(gfx, tex, out, *p, time, PostState::Standard);
 }
 
 void post_grain(igfxContext* gfx, const Texture* tex, PostTarget& out, float opacity, float time) {
@@ -241,6 +272,9 @@ void post_dir_blur_rnd(igfxContext* gfx, const Texture* tex, PostTarget& out, fl
 // ---- multi-pass effects ----
 
 void post_dir_blur(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, float amount) {
+    if (!post_has_input("post_dir_blur", tex)) {
+        return;
+    }
     post_load_dir_blur(gfx);
     gfx->pushRenderState();
     post_set_state(gfx);
@@ -271,20 +305,30 @@ void post_dir_blur_rt(igfxContext* gfx, PostTarget& out, float time, float amoun
 }
 
 void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subpix) {
+    if (!post_has_input("post_fxaa", tex)) {
+        return;
+    }
     post_load_fxaa(gfx);
     gfx->pushRenderState();
     post_set_state(gfx);
-    TempRenderTarget t = gfx->tempRenderTarget(tex->width, tex->height);
-
-    t.target->bind(gfx, 0);
-    gfx->useProgramByName("fxaa_prepass");
-    post_set_texture(gfx, "fxaa_prepass", "tex0", tex);
-    gfx->drawFullscreenQuad();
-    t.target->unbind(gfx);
+    // The quality pass takes the luma from the colour of each read, so it reads the image itself and
+    // nothing needs preparing; only when tex is out's own texture does the preparing pass copy it into
+    // T first, so that the quality pass never reads the target it draws into.
+    const Texture* source = tex;
+    TempRenderTarget t;
+    if (tex == out->texture()) {
+        t = gfx->tempRenderTarget(tex->width, tex->height);
+        t.target->bind(gfx, 0);
+        gfx->useProgramByName("fxaa_prepass");
+        post_set_texture(gfx, "fxaa_prepass", "tex0", tex);
+        gfx->drawFullscreenQuad();
+        t.target->unbind(gfx);
+        source = t.target->texture();
+    }
 
     out->bind(gfx, 0);
     gfx->useProgramByName("fxaa");
-    post_set_texture(gfx, "fxaa", "tex0", t.target->texture());
+    post_set_texture(gfx, "fxaa", "tex0", source);
     post_set_vector(gfx, "fxaa", "fxaaQualityRcpFrame", post_vec(1.0f / widthOf(tex), 1.0f / heightOf(tex)));
     post_set_vector(gfx, "fxaa", "fxaaQualitySubpix", post_vec(subpix));
     // The FXAA 3.11 quality defaults; only the sub-pixel amount is the caller's.
@@ -298,8 +342,18 @@ void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subp
 }
 
 void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float opacity, float time) {
+    if (!post_has_input("post_unsharp", tex)) {
+        return;
+    }
     post_load_unsharp(gfx);
     TempRenderTarget a = gfx->tempRenderTargetScaled(2);
+    // A screen under 8x8 would leave the eighth-size level without pixels (half size under 4x4).
+    const Texture* half = a.target != nullptr ? a.target->texture() : nullptr;
+    if (half == nullptr || half->width < 4 || half->height < 4) {
+        std::cerr << "## ERRR: post_unsharp: screen under 8x8, nothing drawn" << std::endl;
+        gfx->releaseTempRenderTarget(a);
+        return;
+    }
     post_downsample(gfx, tex, a.target);
     TempRenderTarget b = gfx->tempRenderTargetScaled(4);
     post_downsample(gfx, a.target->texture(), b.target);
@@ -321,6 +375,9 @@ void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float o
 
 void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow_levels* lv,
                const glow_weights* w, float time, float spread) {
+    if (!post_has_input("post_glow", tex)) {
+        return;
+    }
     const int32_t width = tex->width;
     const int32_t height = tex->height;
     if (width < 32 || height < 32) {
@@ -364,7 +421,8 @@ void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow
     levels_params stretch{};
     stretchOf(lv, stretch);
     post_levels(gfx, h0.target->texture(), h1.target, &stretch, time);
-    post_comp(gfx, tex, h1.target->texture(), out, comp_add_dither, 1.0f, 1.0f);
+    // The glow goes over the image, so the result keeps the image's own alpha at full resolution.
+    post_comp(gfx, h1.target->texture(), tex, out, comp_add_dither, 1.0f, 1.0f);
 
     gfx->releaseTempRenderTarget(t);
     gfx->releaseTempRenderTarget(s0);
@@ -379,31 +437,52 @@ void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow
 
 void post_streaks(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, const glow_levels* lv,
                   const float* dir) {
-    TempRenderTarget a = gfx->tempRenderTarget(tex->width, tex->height);
-    TempRenderTarget b = gfx->tempRenderTarget(tex->width, tex->height);
-
-    levels_params bright{};
-    brightPassOf(lv, bright);
-    post_levels(gfx, tex, b.target, &bright, time);
-    // Each pass lengthens the streak: the short passes smooth what the long, sparse ones smear.
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, dir[0], dir[1], time);
-    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 5.0f * dir[0], 5.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 20.0f * dir[0], 20.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, a.target->texture(), b.target, 40.0f * dir[0], 40.0f * dir[1], time);
-    post_dir_blur_rnd(gfx, b.target->texture(), a.target, 80.0f * dir[0], 80.0f * dir[1], time);
+    if (!post_has_input("post_streaks", tex)) {
+        return;
+    }
+    // The bright pass goes into out at full size, which leaves the input's alpha there; the streaks
+    // are smeared at half size (they are long and soft along the direction, so nothing is lost), and
+    // the stretch back into out replaces the colour only. When tex is out's own texture, out holds
+    // that alpha already and the bright pass goes through a full-size target instead.
+    TempRenderTarget a = halfSizeOf(gfx, tex);
+    TempRenderTarget b = halfSizeOf(gfx, tex);
+    TempRenderTarget full;
+    if (tex == out->texture()) {
+        full = gfx->tempRenderTarget(tex->width, tex->height);
+    }
+    streakChain(gfx, tex, full.target != nullptr ? full.target : out, a.target, b.target, time, lv, dir);
 
     levels_params stretch{};
     stretchOf(lv, stretch);
-    post_levels(gfx, a.target->texture(), out, &stretch, time);
+    levelsPass(gfx, a.target->texture(), out, stretch, time, PostState::KeepTargetAlpha);
 
+    gfx->releaseTempRenderTarget(full);
     gfx->releaseTempRenderTarget(b);
     gfx->releaseTempRenderTarget(a);
 }
 
 void post_streaks_add(igfxContext* gfx, const Texture* tex, PostTarget& out, float time,
                       const glow_levels* lv, float opacity, const float* dir) {
-    TempRenderTarget c = gfx->tempRenderTarget(tex->width, tex->height);
-    post_streaks(gfx, tex, c.target, time, lv, dir);
-    addPass(gfx, c.target->texture(), tex, out, opacity, 1.0f);
+    if (!post_has_input("post_streaks_add", tex)) {
+        return;
+    }
+    // The streaks of post_streaks, stretched at half size (the add pass reads them filtered) and added
+    // over tex, whose alpha the add keeps. The bright pass uses out as its full-size scratch (the add
+    // pass overwrites it) unless tex is out's own texture; then a full-size target C takes it.
+    TempRenderTarget a = halfSizeOf(gfx, tex);
+    TempRenderTarget b = halfSizeOf(gfx, tex);
+    TempRenderTarget c;
+    if (tex == out->texture()) {
+        c = gfx->tempRenderTarget(tex->width, tex->height);
+    }
+    streakChain(gfx, tex, c.target != nullptr ? c.target : out, a.target, b.target, time, lv, dir);
+
+    levels_params stretch{};
+    stretchOf(lv, stretch);
+    post_levels(gfx, a.target->texture(), b.target, &stretch, time);
+    addPass(gfx, b.target->texture(), tex, out, opacity, 1.0f);
+
     gfx->releaseTempRenderTarget(c);
+    gfx->releaseTempRenderTarget(b);
+    gfx->releaseTempRenderTarget(a);
 }

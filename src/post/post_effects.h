@@ -67,16 +67,18 @@ void post_dir_blur_rnd(igfxContext* gfx, const Texture* tex, PostTarget& out, fl
 void post_dir_blur(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, float amount);
 // post_dir_blur of out's own texture back into out.
 void post_dir_blur_rt(igfxContext* gfx, PostTarget& out, float time, float amount);
-// FXAA 3.11 quality pass after a pass that puts luma into alpha; subpix is the sub-pixel blend amount.
+// FXAA 3.11 quality pass (luma taken from the colour; alpha kept); subpix is the sub-pixel blend amount.
+// When tex is out's own texture, a preparing pass copies it aside first.
 void post_fxaa(igfxContext* gfx, const Texture* tex, PostTarget& out, float subpix);
 // Unsharp mask against a blurred eighth-of-the-screen copy; opacity is the sharpening strength.
 void post_unsharp(igfxContext* gfx, const Texture* tex, PostTarget& out, float opacity, float time);
 // Five-level glow from a bright pass at half size down to a thirty-second, added over tex.
 void post_glow(igfxContext* gfx, const Texture* tex, PostTarget& out, const glow_levels* lv,
                const glow_weights* w, float time, float spread);
-// Light streaks of the bright parts of tex along dir (only the streaks, not the image).
+// Light streaks of the bright parts of tex along dir (only the streaks, not the image; the alpha is
+// tex's). The bright pass is full size, the smearing half size.
 void post_streaks(igfxContext* gfx, const Texture* tex, PostTarget& out, float time, const glow_levels* lv,
                   const float* dir);
-// post_streaks added over tex with the given opacity.
+// post_streaks added over tex with the given opacity (the streaks stretched and read at half size).
 void post_streaks_add(igfxContext* gfx, const Texture* tex, PostTarget& out, float time,
                       const glow_levels* lv, float opacity, const float* dir);

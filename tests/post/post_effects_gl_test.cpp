@@ -11,6 +11,7 @@
 #include "host/file_helpers.h"
 #include "host/glWindow.h"
 #include "support/gl_context.h"
+#include "support/hd_window.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +116,7 @@ protected:
         // The registry reads data/shaders/ relative to the current directory: the build's run tree.
         setCurrentDirectory(FERROLUX_RUN_DIR);
         s_shared = std::make_unique<Shared>();
-        WindowSettings& settings = s_shared->window.settings;
-        settings.width = 1280;
-        settings.height = 720;
-        settings.viewportY = 88;
-        settings.viewportWidth = kW;
-        settings.viewportHeight = kH;
+        setHdWindow(s_shared->window);
         testing::internal::CaptureStdout();
         s_shared->gfx.init(&s_shared->window);
         post_load_all(&s_shared->gfx);
@@ -515,6 +511,50 @@ TEST_F(PostEffectsGlTest, StreaksAddLightAlongTheirDirectionOnly) {
         EXPECT_GT(result.red(644 + d, 271), frame.red(644 + d, 271) + 3);
         EXPECT_GT(result.red(636 - d, 271), frame.red(636 - d, 271) + 3);
         EXPECT_NEAR(result.red(640, 276 + d), frame.red(640, 276 + d), 1);
+    }
+}
+
+// Scenes composite by the alpha that comes out of their chains, or rely on it staying opaque: every
+// effect that blurs or smears colour (at full size or below) gives back the input's alpha, pixel for
+// pixel.
+TEST_F(PostEffectsGlTest, BlursGlowFxaaAndStreaksKeepTheInputsAlphaPixelForPixel) {
+    static const glow_levels kGlow = {64.0f, 255.0f, 1.3f};
+    static const glow_weights kWeights = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    static const glow_levels kStreaks = {64.0f, 190.0f, 1.0f};
+    static const float kDir[2] = {1.0f, 0.0f};
+    static const float kRadius[1] = {4.0f};
+    Image frame = testFrame();
+    // Alpha that changes from each pixel to the next, so any blur or resampling of it shows.
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            frame.at(x, y)[3] = static_cast<uint8_t>((x * 7 + y * 13) % 256);
+        }
+    }
+    const Texture* input = upload(frame);
+    igfxContext* g = &gfx();
+    struct Row {
+        const char* name;
+        std::function<void(PostTarget&)> run;
+    };
+    const std::vector<Row> rows = {
+        {"glow", [&](PostTarget& o) { post_glow(g, input, o, &kGlow, &kWeights, 1.0f, 0.25f); }},
+        {"fxaa", [&](PostTarget& o) { post_fxaa(g, input, o, 0.75f); }},
+        {"streaks", [&](PostTarget& o) { post_streaks(g, input, o, 1.0f, &kStreaks, kDir); }},
+        {"streaks_add", [&](PostTarget& o) { post_streaks_add(g, input, o, 1.0f, &kStreaks, 0.9f, kDir); }},
+        {"dir_blur", [&](PostTarget& o) { post_dir_blur(g, input, o, 1.0f, 2.0f); }},
+        {"dir_blur_rnd", [&](PostTarget& o) { post_dir_blur_rnd(g, input, o, 20.0f, 0.0f, 1.0f); }},
+        {"radialblur", [&](PostTarget& o) { post_radialblur(g, input, o, 1.0f, 0.3f); }},
+        {"circle_blur", [&](PostTarget& o) { post_circle_blur(g, input, o, kRadius); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Image result = apply(row.run);
+        int differing = 0;
+        for (size_t i = 3; i < frame.bytes.size(); i += 4) {
+            differing += result.bytes[i] != frame.bytes[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(meanColourDifference(result, frame), 1.0) << "the effect changed the colour";
     }
 }
 

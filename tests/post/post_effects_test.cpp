@@ -382,27 +382,31 @@ TEST_F(PostEffectsTest, FxaaThresholdsAreFixedWhateverTheSubpixelAmount) {
         FakeRenderTarget* target = recorder.makeTarget(1280, 544);
         PostTarget out = target;
         post_fxaa(&recorder, &frame, out, subpix);
+        // The quality pass reads the input itself: no preparing pass, no temporary target.
         const std::vector<std::string> expected = {
             "pushRenderState",
-            "tempRenderTarget(1280, 544) = rt2",
-            "bind(rt2, 0)",
-            "useProgramByName(fxaa_prepass)",
-            tex("fxaa_prepass", "tex0", 7),
-            "drawFullscreenQuad",
-            "unbind(rt2)",
             "bind(rt1, 0)",
             "useProgramByName(fxaa)",
-            tex("fxaa", "tex0", 1002),
+            tex("fxaa", "tex0", 7),
             vec("fxaa", "fxaaQualityRcpFrame", 1.0f / 1280.0f, 1.0f / 544.0f, 0.0f, 0.0f),
             vec4("fxaa", "fxaaQualitySubpix", subpix),
             vec4("fxaa", "fxaaQualityEdgeThreshold", 0.166f),
             vec4("fxaa", "fxaaQualityEdgeThresholdMin", 0.0833f),
             "drawFullscreenQuad",
             "unbind(rt1)",
-            "popRenderState",
-            "releaseTempRenderTarget(rt2)"};
+            "popRenderState"};
         EXPECT_EQ(recorder.calls, expected);
     }
+}
+
+TEST_F(PostEffectsTest, FxaaOfATargetsOwnTextureReadsACopyOfIt) {
+    FakeRenderTarget* target = gfx.makeTarget(1280, 544);
+    PostTarget out = target;
+    post_fxaa(&gfx, out->texture(), out, 0.75f);
+    EXPECT_EQ(passesOf(gfx.calls),
+              (std::vector<std::string>{"fxaa_prepass rt2 <- tex0=1001", "fxaa rt1 <- tex0=1002"}));
+    EXPECT_EQ(only(gfx.calls, "temp"), std::vector<std::string>{"tempRenderTarget(1280, 544) = rt2"});
+    EXPECT_EQ(gfx.outstandingTargets(), 0);
 }
 
 TEST_F(PostEffectsTest, UnsharpBlursAnEighthSizeCopyOfTheScreenAndMasksAgainstIt) {
@@ -427,6 +431,59 @@ TEST_F(PostEffectsTest, UnsharpBlursAnEighthSizeCopyOfTheScreenAndMasksAgainstIt
     EXPECT_EQ(only(gfx.calls, "release"),
               (std::vector<std::string>{"releaseTempRenderTarget(rt5)", "releaseTempRenderTarget(rt4)",
                                         "releaseTempRenderTarget(rt3)", "releaseTempRenderTarget(rt2)"}));
+}
+
+// Compound effects read their input's size to size their targets: without an input they draw
+// nothing, take no target and say so once.
+TEST_F(PostEffectsTest, MultiPassEffectsWithoutAnInputDrawNothingAndLogOneLine) {
+    static const glow_levels kGlow = {64.0f, 255.0f, 1.3f};
+    static const glow_weights kWeights = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    static const float kDir[2] = {1.0f, 0.0f};
+    struct Row {
+        const char* name;
+        Effect run;
+    };
+    const std::vector<Row> rows = {
+        {"post_dir_blur", [](auto g, auto t, auto& o) { post_dir_blur(g, t, o, 1.0f, 1.0f); }},
+        {"post_fxaa", [](auto g, auto t, auto& o) { post_fxaa(g, t, o, 0.75f); }},
+        {"post_unsharp", [](auto g, auto t, auto& o) { post_unsharp(g, t, o, 1.0f, 1.0f); }},
+        {"post_glow", [](auto g, auto t, auto& o) { post_glow(g, t, o, &kGlow, &kWeights, 1.0f, 2.0f); }},
+        {"post_streaks", [](auto g, auto t, auto& o) { post_streaks(g, t, o, 1.0f, &kGlow, kDir); }},
+        {"post_streaks_add",
+         [](auto g, auto t, auto& o) { post_streaks_add(g, t, o, 1.0f, &kGlow, 0.5f, kDir); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StateRecordingGfx recorder(1920, 1080);
+        FakeRenderTarget* target = recorder.makeTarget(1920, 1080);
+        PostTarget out = target;
+        testing::internal::CaptureStderr();
+        row.run(&recorder, nullptr, out);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, std::string("## ERRR: ") + row.name + ": no input texture, nothing drawn\n");
+        EXPECT_TRUE(recorder.calls.empty()) << recorder.calls.front();
+    }
+}
+
+TEST_F(PostEffectsTest, UnsharpOnAScreenUnderEightPixelsDrawsNothingAndLogsOneLine) {
+    for (const auto& [width, height] : {std::pair{7, 200}, std::pair{200, 7}, std::pair{1, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        StateRecordingGfx recorder(width, height);
+        FakeRenderTarget* target = recorder.makeTarget(width, height);
+        PostTarget out = target;
+        testing::internal::CaptureStderr();
+        post_unsharp(&recorder, &input, out, 1.0f, 1.0f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "## ERRR: post_unsharp: screen under 8x8, nothing drawn\n");
+        EXPECT_TRUE(passesOf(recorder.calls).empty());
+        EXPECT_EQ(recorder.outstandingTargets(), 0);
+    }
+    // Eight pixels is enough: the eighth-size level has one.
+    StateRecordingGfx recorder(8, 8);
+    FakeRenderTarget* target = recorder.makeTarget(8, 8);
+    PostTarget out = target;
+    post_unsharp(&recorder, &input, out, 1.0f, 1.0f);
+    EXPECT_EQ(passesOf(recorder.calls).size(), 6u);
 }
 
 class GlowTest : public PostEffectsTest {
@@ -488,7 +545,7 @@ TEST_F(GlowTest, ChainsBrightPassDownsamplesBlursAndAddPassesUpToTheFinalDithere
                                                "dir_blur rt15 <- tex0=1003",
                                                "dir_blur rt3 <- tex0=1015",
                                                "levels rt2 <- tex0=1003",
-                                               "add_comp_dither rt1 <- tex_over=7 tex_under=1002"};
+                                               "add_comp_dither rt1 <- tex_over=1002 tex_under=7"};
     EXPECT_EQ(passesOf(gfx.calls), expected);
     EXPECT_EQ(only(gfx.calls, "setVector(levels, levels_inout"),
               (std::vector<std::string>{vec("levels", "levels_inout", 64.0f, 255.0f, 0.0f, 255.0f),
@@ -537,28 +594,32 @@ TEST_F(GlowTest, BlurAmountsGrowWithSpreadTowardTheSmallLevels) {
     }
 }
 
-TEST_F(PostEffectsTest, StreaksRunSevenPassesBetweenTwoTargetsEvenWithoutADirection) {
+TEST_F(PostEffectsTest, StreaksRunSevenPassesThroughTwoHalfSizeTargetsEvenWithoutADirection) {
     glow_levels levels = {240.0f, 190.0f, 1.3f};
     struct Case {
         float dir[2];
         std::vector<std::string> blurdirs;
     };
+    // The lengths are 1, 5, 20, 40 and 80 input pixels; after the first pass they are counted in the
+    // half-size texels.
     const std::vector<Case> cases = {
         {{0.0f, 0.0f}, std::vector<std::string>(5, vec("dir_blur_rnd", "blurdir", 0.0f, 0.0f, 0.0f, 0.0f))},
         {{1.0f, 0.5f},
          {vec("dir_blur_rnd", "blurdir", 1.0f, 0.5f, 0.0f, 0.0f),
-          vec("dir_blur_rnd", "blurdir", 5.0f, 2.5f, 0.0f, 0.0f),
+          vec("dir_blur_rnd", "blurdir", 2.5f, 1.25f, 0.0f, 0.0f),
+          vec("dir_blur_rnd", "blurdir", 10.0f, 5.0f, 0.0f, 0.0f),
           vec("dir_blur_rnd", "blurdir", 20.0f, 10.0f, 0.0f, 0.0f),
-          vec("dir_blur_rnd", "blurdir", 40.0f, 20.0f, 0.0f, 0.0f),
-          vec("dir_blur_rnd", "blurdir", 80.0f, 40.0f, 0.0f, 0.0f)}}};
+          vec("dir_blur_rnd", "blurdir", 40.0f, 20.0f, 0.0f, 0.0f)}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("dir " + recordedFloat(c.dir[0]) + ", " + recordedFloat(c.dir[1]));
         StateRecordingGfx recorder(1920, 1080);
+        recorder.renderState() = callerState();
         FakeRenderTarget* target = recorder.makeTarget(1920, 1080);
         PostTarget out = target;
         post_streaks(&recorder, &input, out, 1.0f, &levels, c.dir);
+        // The bright pass goes into out at full size, the stretch back into out from half size.
         EXPECT_EQ(passesOf(recorder.calls),
-                  (std::vector<std::string>{"levels rt3 <- tex0=7", "dir_blur_rnd rt2 <- tex0=1003",
+                  (std::vector<std::string>{"levels rt1 <- tex0=7", "dir_blur_rnd rt2 <- tex0=1001",
                                             "dir_blur_rnd rt3 <- tex0=1002", "dir_blur_rnd rt2 <- tex0=1003",
                                             "dir_blur_rnd rt3 <- tex0=1002", "dir_blur_rnd rt2 <- tex0=1003",
                                             "levels rt1 <- tex0=1002"}));
@@ -567,11 +628,30 @@ TEST_F(PostEffectsTest, StreaksRunSevenPassesBetweenTwoTargetsEvenWithoutADirect
                   (std::vector<std::string>{vec("levels", "levels_inout", 240.0f, 255.0f, 0.0f, 255.0f),
                                             vec("levels", "levels_inout", 0.0f, 190.0f, 0.0f, 255.0f)}));
         EXPECT_EQ(only(recorder.calls, "temp"),
-                  (std::vector<std::string>{"tempRenderTarget(1920, 1080) = rt2",
-                                            "tempRenderTarget(1920, 1080) = rt3"}));
+                  (std::vector<std::string>{"tempRenderTarget(960, 540) = rt2",
+                                            "tempRenderTarget(960, 540) = rt3"}));
         EXPECT_EQ(only(recorder.calls, "release"),
                   (std::vector<std::string>{"releaseTempRenderTarget(rt3)", "releaseTempRenderTarget(rt2)"}));
+        // The stretch replaces the colour and keeps the input's alpha that the bright pass left in out.
+        ASSERT_EQ(recorder.drawStates.size(), 7u);
+        EXPECT_EQ(renderStateBits(recorder.drawStates.back()), renderStateBits(keepAlphaOver(callerState())));
     }
+}
+
+TEST_F(PostEffectsTest, StreaksOfATargetsOwnTextureTakeTheBrightPassThroughAFullSizeTarget) {
+    glow_levels levels = {240.0f, 190.0f, 1.3f};
+    const float dir[2] = {1.0f, 0.0f};
+    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    PostTarget out = target;
+    post_streaks(&gfx, out->texture(), out, 1.0f, &levels, dir);
+    const std::vector<std::string> passes = passesOf(gfx.calls);
+    ASSERT_EQ(passes.size(), 7u);
+    EXPECT_EQ(passes[0], "levels rt4 <- tex0=1001");
+    EXPECT_EQ(passes[1], "dir_blur_rnd rt2 <- tex0=1004");
+    EXPECT_EQ(passes[6], "levels rt1 <- tex0=1002");
+    EXPECT_EQ(only(gfx.calls, "tempRenderTarget(1920"),
+              std::vector<std::string>{"tempRenderTarget(1920, 1080) = rt4"});
+    EXPECT_EQ(gfx.outstandingTargets(), 0);
 }
 
 TEST_F(PostEffectsTest, StreaksAddPutsTheStreaksOverTheInputWithTheCallersOpacity) {
@@ -580,15 +660,33 @@ TEST_F(PostEffectsTest, StreaksAddPutsTheStreaksOverTheInputWithTheCallersOpacit
     FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     post_streaks_add(&gfx, &input, out, 1.0f, &levels, 0.9f, dir);
-    const std::vector<std::string> passes = passesOf(gfx.calls);
-    ASSERT_EQ(passes.size(), 8u);
-    EXPECT_EQ(passes[6], "levels rt2 <- tex0=1003");
-    EXPECT_EQ(passes[7], "add_comp rt1 <- tex_over=1002 tex_under=7");
+    // The bright pass uses out as its scratch, the stretch stays at half size, and the add pass reads
+    // the half-size streaks over the input.
+    EXPECT_EQ(
+        passesOf(gfx.calls),
+        (std::vector<std::string>{"levels rt1 <- tex0=7", "dir_blur_rnd rt2 <- tex0=1001",
+                                  "dir_blur_rnd rt3 <- tex0=1002", "dir_blur_rnd rt2 <- tex0=1003",
+                                  "dir_blur_rnd rt3 <- tex0=1002", "dir_blur_rnd rt2 <- tex0=1003",
+                                  "levels rt3 <- tex0=1002", "add_comp rt1 <- tex_over=1003 tex_under=7"}));
     EXPECT_EQ(only(gfx.calls, "setVector(add_comp"),
               std::vector<std::string>{vec("add_comp", "opasity", 0.9f, 1.0f, 0.0f, 0.0f)});
+    EXPECT_EQ(only(gfx.calls, "temp"), (std::vector<std::string>{"tempRenderTarget(960, 540) = rt2",
+                                                                 "tempRenderTarget(960, 540) = rt3"}));
     EXPECT_EQ(only(gfx.calls, "release"),
-              (std::vector<std::string>{"releaseTempRenderTarget(rt4)", "releaseTempRenderTarget(rt3)",
-                                        "releaseTempRenderTarget(rt2)"}));
+              (std::vector<std::string>{"releaseTempRenderTarget(rt3)", "releaseTempRenderTarget(rt2)"}));
+}
+
+TEST_F(PostEffectsTest, StreaksAddOfATargetsOwnTextureTakesTheBrightPassThroughAFullSizeTarget) {
+    glow_levels levels = {64.0f, 190.0f, 1.0f};
+    const float dir[2] = {1.0f, 0.0f};
+    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    PostTarget out = target;
+    post_streaks_add(&gfx, out->texture(), out, 1.0f, &levels, 0.9f, dir);
+    const std::vector<std::string> passes = passesOf(gfx.calls);
+    ASSERT_EQ(passes.size(), 8u);
+    EXPECT_EQ(passes[0], "levels rt4 <- tex0=1001");
+    EXPECT_EQ(passes[7], "add_comp rt1 <- tex_over=1003 tex_under=1001");
+    EXPECT_EQ(gfx.outstandingTargets(), 0);
 }
 
 // Every effect, single or compound: temporaries all back, state pushes balanced, every bind undone
@@ -602,6 +700,8 @@ TEST_F(PostEffectsTest, EveryEffectLeavesThePoolAndTheStateAsItFoundThem) {
     struct Row {
         const char* name;
         Effect run;
+        // Draws that keep the target's alpha (the streaks' stretch); all others are standard.
+        size_t keepAlphaDraws = 0;
     };
     const std::vector<Row> rows = {
         {"downsample", [](auto g, auto t, auto& o) { post_downsample(g, t, o); }},
@@ -627,7 +727,7 @@ TEST_F(PostEffectsTest, EveryEffectLeavesThePoolAndTheStateAsItFoundThem) {
         {"fxaa", [](auto g, auto t, auto& o) { post_fxaa(g, t, o, 0.75f); }},
         {"unsharp", [](auto g, auto t, auto& o) { post_unsharp(g, t, o, 1.0f, 1.0f); }},
         {"glow", [](auto g, auto t, auto& o) { post_glow(g, t, o, &kGlow, &kWeights, 1.0f, 2.0f); }},
-        {"streaks", [](auto g, auto t, auto& o) { post_streaks(g, t, o, 1.0f, &kGlow, kDir); }},
+        {"streaks", [](auto g, auto t, auto& o) { post_streaks(g, t, o, 1.0f, &kGlow, kDir); }, 1},
         {"streaks_add", [](auto g, auto t, auto& o) { post_streaks_add(g, t, o, 1.0f, &kGlow, 0.5f, kDir); }},
         {"dof",
          [](auto g, auto, auto& o) {
@@ -649,9 +749,15 @@ TEST_F(PostEffectsTest, EveryEffectLeavesThePoolAndTheStateAsItFoundThem) {
                   only(recorder.calls, "popRenderState").size());
         EXPECT_EQ(renderStateBits(recorder.renderState()), renderStateBits(callerState()));
         ASSERT_FALSE(recorder.drawStates.empty());
+        size_t keepAlphaDraws = 0;
         for (const RenderState& state : recorder.drawStates) {
-            EXPECT_EQ(renderStateBits(state), renderStateBits(standardOver(callerState())));
+            if (renderStateBits(state) == renderStateBits(keepAlphaOver(callerState()))) {
+                ++keepAlphaDraws;
+            } else {
+                EXPECT_EQ(renderStateBits(state), renderStateBits(standardOver(callerState())));
+            }
         }
+        EXPECT_EQ(keepAlphaDraws, row.keepAlphaDraws);
         std::string bound;
         for (const std::string& call : recorder.calls) {
             if (call.rfind("bind(", 0) == 0) {

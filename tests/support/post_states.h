@@ -35,3 +35,10 @@ inline RenderState premultipliedOver(RenderState s) {
     setBlendFactors(s, kBlendOne, kBlendOneMinusSrcAlpha, kBlendOne, kBlendOne);
     return s;
 }
+
+// The standard post state that replaces the colour and keeps the target's alpha.
+inline RenderState keepAlphaOver(RenderState s) {
+    s = standardOver(s);
+    setBlendFactors(s, kBlendOne, kBlendZero, kBlendZero, kBlendOne);
+    return s;
+}
