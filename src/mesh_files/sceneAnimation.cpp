@@ -58,7 +58,7 @@ void slerp(const float* a, const float* b, float f, float* out) {
     }
 }
 
-Matrix4 identityMatrix() {
+Matrix4 identityTransform() {
     return Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
@@ -87,7 +87,7 @@ Matrix4 composeTransform(const float* p, const float* s, const float* q) {
         {2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y)},
     };
     // scaling * rotation scales the rotation's rows; the translation fills the last column.
-    Matrix4 m = identityMatrix();
+    Matrix4 m = identityTransform();
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             m[column * 4 + row] = s[row] * rotation[row][column];
@@ -126,7 +126,7 @@ Matrix4 localNodeMatrix(const cImportedScene& scene, size_t node, float t) {
 
 void nodeMatrices(const cImportedScene& scene, const Matrix4& root, float t, std::vector<Matrix4>& out) {
     const size_t count = scene.nodes().size();
-    out.assign(count, identityMatrix());
+    out.assign(count, identityTransform());
     for (size_t node = 0; node < count; ++node) {
         Matrix4 world = localNodeMatrix(scene, node, t);
         // Parents always come before their children, so the walk ends.

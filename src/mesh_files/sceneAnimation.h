@@ -23,7 +23,8 @@ KeyPair findKeys(const float* times, size_t count, float t);
 // Spherical interpolation of two quaternions (any consistent component order), not renormalised.
 void slerp(const float* a, const float* b, float f, float* out);
 
-Matrix4 identityMatrix();
+// Named apart from the scene helpers' identityMatrix: plug-ins link both libraries.
+Matrix4 identityTransform();
 Matrix4 multiply(const Matrix4& a, const Matrix4& b);
 // translation(p) * scaling(s) * rotation(q), q as x, y, z, w.
 Matrix4 composeTransform(const float* p, const float* s, const float* q);

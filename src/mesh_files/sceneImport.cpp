@@ -262,7 +262,7 @@ const aiScene* sceneBounds(const std::string& path, float minimum[3], float maxi
         return source;
     }
     bool any = false;
-    std::vector<std::pair<const aiNode*, Matrix4>> pending{{source->mRootNode, identityMatrix()}};
+    std::vector<std::pair<const aiNode*, Matrix4>> pending{{source->mRootNode, identityTransform()}};
     while (!pending.empty()) {
         const auto [node, parentWorld] = pending.back();
         pending.pop_back();

@@ -29,7 +29,7 @@ void expectNear(const Floats& actual, const Floats& expected) {
 }
 
 Matrix4 translation(float x, float y, float z) {
-    Matrix4 m = identityMatrix();
+    Matrix4 m = identityTransform();
     m[12] = x;
     m[13] = y;
     m[14] = z;
@@ -114,7 +114,7 @@ TEST(SceneAnimation, WorldMatricesWalkUpTheParentsUnderTheRootMatrix) {
     EXPECT_EQ(scene.addChannel(nobody), 1) << "kept in the table";
     EXPECT_EQ(scene.animationLinks(), (std::vector<int32_t>{-1, -1, 0, -1})) << "and drives nothing";
 
-    Matrix4 doubled = identityMatrix();
+    Matrix4 doubled = identityTransform();
     doubled[0] = doubled[5] = doubled[10] = 2.0f;
     std::vector<Matrix4> world;
     nodeMatrices(scene, doubled, 0.25f, world);
@@ -136,14 +136,14 @@ TEST(SceneAnimation, AnIncompleteChannelLeavesTheRestTransform) {
     broken.rotations = {0, 0, 0, 1, 0, 0, 0, 1};
     scene.addChannel(broken);
     std::vector<Matrix4> world;
-    nodeMatrices(scene, identityMatrix(), 0.5f, world);
+    nodeMatrices(scene, identityTransform(), 0.5f, world);
     expectNear(transformPoint(world[0], 0, 0, 0), Floats{7, 0, 0});
 }
 
 TEST(SceneAnimation, TablesRefuseIndicesThatPointOutsideThem) {
     cImportedScene scene;
-    EXPECT_EQ(scene.addNode("first", 5, identityMatrix()), 0);
-    EXPECT_EQ(scene.addNode("second", 1, identityMatrix()), 1) << "a node cannot be its own parent";
+    EXPECT_EQ(scene.addNode("first", 5, identityTransform()), 0);
+    EXPECT_EQ(scene.addNode("second", 1, identityTransform()), 1) << "a node cannot be its own parent";
     EXPECT_EQ(scene.parents(), (std::vector<int32_t>{-1, -1}));
 
     SceneMesh triangle;

@@ -171,7 +171,7 @@ TEST(Modelgen, RotationAndScaleKeysComeBackThroughTheImportInterpolated) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
         std::vector<Matrix4> world;
-        nodeMatrices(*scene, identityMatrix(), c.t, world);
+        nodeMatrices(*scene, identityTransform(), c.t, world);
         const Matrix4& m = world[static_cast<size_t>(node)];
         // (1, 0, 0) is turned by the angle, then scaled, then moved.
         const Vec3 p = apply(m, {1, 0, 0});

@@ -124,8 +124,8 @@ Imported import(const std::string& relative) {
 int nodesThatMove(const cImportedScene& scene, float from, float to) {
     std::vector<Matrix4> start;
     std::vector<Matrix4> end;
-    nodeMatrices(scene, identityMatrix(), from, start);
-    nodeMatrices(scene, identityMatrix(), to, end);
+    nodeMatrices(scene, identityTransform(), from, start);
+    nodeMatrices(scene, identityTransform(), to, end);
     int moving = 0;
     for (size_t n = 0; n < start.size(); ++n) {
         float difference = 0.0f;

@@ -110,7 +110,7 @@ int runModelPreview(const PreviewArgs& args, std::ostream& err) {
 // Every mesh of the scene under its node's world matrix at time t, in one mesh.
 PreviewMesh posedScene(const cImportedScene& scene, float t) {
     std::vector<Matrix4> world;
-    nodeMatrices(scene, identityMatrix(), t, world);
+    nodeMatrices(scene, identityTransform(), t, world);
     PreviewMesh out;
     for (size_t n = 0; n < scene.nodes().size() && n < world.size(); ++n) {
         const Matrix4& m = world[n];
