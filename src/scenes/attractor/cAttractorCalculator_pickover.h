@@ -6,6 +6,8 @@
 // chaotic, so one fused multiply-add would give another cloud.
 #pragma once
 
+#include "scenes/attractor/pickoverOrbit.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,12 +33,11 @@ public:
     void setNoiseCursor(int32_t cursor) { m_cursor = cursor; }
     double noise(int32_t index) const { return m_noise[static_cast<size_t>(index)]; }
     // The point the next compute starts from, and the last point computed (before its noise).
-    const double* current() const { return m_point; }
-    const double* last() const { return m_last; }
+    const double* current() const { return m_orbit.point; }
+    const double* last() const { return m_orbit.last; }
 
 private:
-    double m_point[3] = {0.0, 0.0, 0.0};
-    double m_last[3] = {0.0, 0.0, 0.0};
+    PickoverOrbit m_orbit;
     int32_t m_cursor = 0;
     std::vector<double> m_noise; // kNoiseEntries values in (-0.5, 0.5)
     double m_jitter = kInitialJitter;

@@ -7,6 +7,7 @@
 #include "contract/iModuleInput.h"
 #include "contract/iRenderTarget.h"
 #include "contract/igfxContext.h"
+#include "gfx/glTable.h"
 #include "post/post.h"
 #include "scenes/attractor/cAttractorSystem.h"
 #include "scenes/attractor/cTubesBackground.h"
@@ -98,6 +99,10 @@ void drawPoints(iModuleInput* input, const cSceneTracks& track, const Matrix4& v
     const float times[4] = {time, time, time, time};
     gfx->setVector(kPointProgram, "time_s", times);
 
+    // Smoothed points are drawn as small antialiased discs: on a software rasteriser that costs
+    // several times the whole frame, and the cloud reads crisper from single pixels.
+    const bool pointSmooth = gl.glIsEnabled(GL_POINT_SMOOTH) == GL_TRUE;
+    gl.glDisable(GL_POINT_SMOOTH);
     const KaleidoscopeTable& table = kaleidoscopeTable();
     const Matrix4 spin = axisAngleRotation(0.0f, 0.0f, 1.0f, mainRotation);
     for (int k = 0; k < 16; ++k) {
@@ -108,6 +113,9 @@ void drawPoints(iModuleInput* input, const cSceneTracks& track, const Matrix4& v
         if (g_system != nullptr) {
             g_system->draw(gfx);
         }
+    }
+    if (pointSmooth) {
+        gl.glEnable(GL_POINT_SMOOTH);
     }
     gfx->popRenderState();
     // The post programs write no clip distances: planes left enabled would clip them by undefined values.
