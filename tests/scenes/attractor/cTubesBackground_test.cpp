@@ -24,11 +24,10 @@ public:
 using TubesBackground = AttractorSceneFixture<cTubesGfx>;
 
 Matrix4 translation(float x, float y, float z) {
-    Matrix4 m = identityTransform();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
+    const float p[3] = {x, y, z};
+    const float unit[3] = {1.0f, 1.0f, 1.0f};
+    const float noTurn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    return composeTransform(p, unit, noTurn);
 }
 
 TEST_F(TubesBackground, EveryMeshOfEveryNodeInTheKickColour) {
