@@ -157,7 +157,7 @@ TEST(SceneImport, KeysAtZeroOneAndThreeAreNormalisedAndInterpolated) {
     EXPECT_FLOAT_EQ(channel->times[2], 1.0f);
 
     // At t = 0.5: between the keys at 1/3 and 1 with weight 0.25, under a root that lifts by 10.
-    Matrix4 root = identityMatrix();
+    Matrix4 root = identityTransform();
     root[13] = 10.0f;
     std::vector<Matrix4> world;
     nodeMatrices(scene, root, 0.5f, world);
