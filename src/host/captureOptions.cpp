@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "\n"
     "Ranges run from --from (default 0) up to, not including, --to (default the end mark, 171000 ms);\n"
     "frame n shows music time FROM + floor(n * 1000 / FPS), FPS 1 to 240 (default 30). Before a range\n"
-    "or a chosen moment the show is drawn, unkept, for --warmup MS (default 1000, at most 10000) at the\n"
+    "or a chosen moment the show is drawn, unkept, for --warmup MS (default 200, at most 10000) at the\n"
     "capture's rate, so scenes that carry state from frame to frame look as in the show. Nothing plays\n"
     "on the sound device and no display is needed. Bad options end with exit code 2.\n";
 

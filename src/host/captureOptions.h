@@ -17,7 +17,7 @@ struct CaptureOptions {
     int fps = 30;
     std::vector<int64_t> atMs; // --frames --at: the chosen times, in the order given
     int64_t everyMs = 2000;    // --contact-sheet: time between the sheet's frames
-    int64_t warmUpMs = 1000;   // frames drawn (not kept) before a range or a chosen frame
+    int64_t warmUpMs = 200;    // frames drawn (not kept) before a range or a chosen frame
 };
 
 struct ParsedCommandLine {
