@@ -29,16 +29,23 @@ bool isVariant2(float sceneVersion) { return sceneVersion >= 0.5f; }
 
 // The camera position sent to the programs: campos turned about the world Y axis by camrot degrees.
 Vector4 cameraPosition(const cSceneTracks& track) {
-    const Vector4 position(track("campos_x"), track("campos_y"), track("campos_z"), 1.0f);
+    const float x = track("campos_x");
+    const float y = track("campos_y");
+    const float z = track("campos_z");
     const float degrees = track("camrot");
-    return axisAngleRotation(0.0f, 1.0f, 0.0f, degrees) * position;
+    return axisAngleRotation(0.0f, 1.0f, 0.0f, degrees) * Vector4(x, y, z, 1.0f);
 }
 
 // Draws the ray-marched picture of the frame into `out`, through a scratch target of the same size.
 void rayMarchPass(iModuleInput* input, const cSceneTracks& track, PostTarget& out) {
     igfxContext* gfx = input->getGfx();
 
-    const Vector4 centre(track("camctr_x"), track("camctr_y"), track("camctr_z"), 1.0f);
+    // Tracks are read one statement at a time: their order is part of the scene's contract, and the
+    // arguments of one call may be evaluated in any order.
+    const float centreX = track("camctr_x");
+    const float centreY = track("camctr_y");
+    const float centreZ = track("camctr_z");
+    const Vector4 centre(centreX, centreY, centreZ, 1.0f);
     const Vector4 eye = cameraPosition(track);
 
     const float syncTime = track("synctime_s");
