@@ -22,7 +22,7 @@ uniform vec4 parms3;
 
 const vec3 kViolet = vec3(0.475, 0.333, 1.0);
 const vec3 kWhite = vec3(1.0, 0.94, 1.0);
-const int kSteps = 72;
+const int kSteps = 56;
 const float kCell = 0.6;      // spacing of the cubes
 const float kCubeSize = 0.16; // half size of the largest cube
 
@@ -34,6 +34,7 @@ mat2 g_ringTurn;
 mat3 g_cloudTurn;
 float g_cubeScale;
 vec3 g_piece[5];
+float g_markRadius; // a sphere round the origin holding every piece wherever it is
 
 mat2 rot(float a) {
     float c = cos(a), s = sin(a);
@@ -54,6 +55,10 @@ vec3 pieceOffset(float i, float anim) {
 }
 
 float mark(vec3 p) {
+    float outside = length(p) - g_markRadius;
+    if (outside > 0.25) {
+        return outside;
+    }
     float ring = g_ring;
     float depth = g_depth;
     // Ring, turning into place.
@@ -79,16 +84,23 @@ float cloud(vec3 p) {
         return 1e5;
     }
     vec3 q = g_cloudTurn * p;
+    // Whole cubes fill the cells whose centres lie inside the cloud's box; from outside the box that
+    // holds those cubes, step straight to it.
+    float size = max(parms3.w, 0.1);
+    float outside = sdBox(q, vec3(floor(size / kCell) * kCell + g_cubeScale));
+    if (outside > 0.1) {
+        return outside;
+    }
     vec3 cell = floor(q / kCell + 0.5);
     vec3 local = q - cell * kCell;
+    vec3 centre = abs(cell * kCell);
+    bool filled = max(centre.x, max(centre.y, centre.z)) <= size;
     float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-    float cube = sdBox(local, vec3(g_cubeScale * (0.4 + h * 0.6)));
+    float cube = filled ? sdBox(local, vec3(g_cubeScale * (0.4 + h * 0.6))) : 1e5;
     // The cubes of the neighbouring cells may be larger than this one: never step further than
     // the wall of this cell plus the gap every cube keeps from it.
     float wall = kCell * 0.5 - max(abs(local.x), max(abs(local.y), abs(local.z)));
-    cube = min(cube, wall + kCell * 0.5 - g_cubeScale);
-    // Keep the cells inside the cloud's box; outside, step to its surface.
-    return max(cube, sdBox(q, vec3(max(parms3.w, 0.1))));
+    return max(min(cube, wall + kCell * 0.5 - g_cubeScale), outside);
 }
 
 float scene(vec3 p, out int id) {
@@ -135,15 +147,19 @@ void main() {
     g_cloudTurn = mat3(b[0][0], b[0][1], 0.0, b[1][0], b[1][1], 0.0, 0.0, 0.0, 1.0) *
                   mat3(a[0][0], 0.0, a[0][1], 0.0, 1.0, 0.0, a[1][0], 0.0, a[1][1]);
     g_cubeScale = g_anim < 0.999 ? kCubeSize * (1.0 - g_anim) : 0.0;
+    float farthest = 0.0;
     for (int i = 0; i < 5; ++i) {
         g_piece[i] = pieceOffset(float(i), g_anim);
+        farthest = max(farthest, length(g_piece[i]));
     }
+    g_markRadius = g_ring * 1.2 + g_depth + farthest + 0.1;
 
     float glowGain = max(parms2.y, 0.0);
     float fade = clamp(glowGain * 2.0, 0.0, 1.0);
     vec3 glow = vec3(0.0);
     // Everything lies inside a sphere around the origin: rays that miss it only see the halo.
-    float bound = max(parms3.w * 1.75, g_ring * 1.3) + 3.0 * (1.0 - g_anim);
+    float cloudRadius = g_cubeScale > 0.0 ? (max(parms3.w, 0.1) + kCubeSize) * 1.74 : 0.0;
+    float bound = max(cloudRadius, g_markRadius);
     float bo = dot(eye, dir);
     float disc = bo * bo - dot(eye, eye) + bound * bound;
     float t = disc > 0.0 ? max(-bo - sqrt(disc), 0.0) : 0.0;
