@@ -44,13 +44,13 @@ vec3 normalAt(vec3 p) {
 }
 
 // The band of light that climbs the globe.
-float band(float y) { return parms.y * exp(-abs(y - parms.z) * 5.0); }
+float band(float y) { return parms.y * exp(-abs(y - parms.z) * 8.0); }
 
 // Light picked up inside the globe: the rising band and a sheen near the lattice walls.
 vec3 innerGlow(vec3 p, float d) {
     float b = band(p.y);
     float sheen = exp(-max(d, 0.0) * 25.0);
-    return kViolet * (b * 1.2 + sheen * 0.25) + kWhite * b * 0.3;
+    return kViolet * (b * 0.6 + sheen * 0.25) + kWhite * b * 0.1;
 }
 
 // Half a step of 8-bit colour of noise, so the dark gradients do not band.
@@ -125,7 +125,8 @@ void main() {
         float lit = max(dot(n, -p / max(dist, 1e-4)), 0.0) / (1.0 + dist * dist * 1.5);
         float rim = pow(1.0 - max(dot(n, -dir), 0.0), 4.0);
         float core = 1.0 - smoothstep(r * 0.17, r * 0.2, dist);
-        col = kViolet * (0.05 + lit * 2.2 + band(p.y) * 0.5) + kWhite * (rim * 0.3 + core * 2.0 + band(p.y) * 0.25);
+        float lift = band(p.y);
+        col = kViolet * (0.05 + lit * 2.2 + lift * 0.4) + kWhite * (rim * 0.3 + core * 2.0 + lift * 0.1);
         col *= glowGain;
     } else if (tFloor > 0.0) {
         float dist = length(pf);
