@@ -110,7 +110,7 @@ Texture* depthTextureOf(igfxContext* gfx, cRenderTarget_fbo* target) {
         found = copies->emplace(target->depthStencil(), depth).first;
     }
     Texture* depth = found->second;
-    target->bind(gfx, 0);
+    target->bind(gfx, kClearNone);
     gl.glBindTexture(GL_TEXTURE_2D, depth->name);
     gl.glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, depth->width, depth->height, 0);
     gl.glBindTexture(GL_TEXTURE_2D, 0);

@@ -4,6 +4,7 @@
 // -3 dBFS. The spectrogram's dB are per FFT bin, scaled so a full-scale sine reads 0 dB.
 #include "musicCommand.h"
 
+#include "contract/showGrid.h"
 #include "rgbImage.h"
 #include "sound/spectrum.h"
 #include "sound/vorbisMemory.h"
@@ -31,8 +32,6 @@ const char* const kMusicUsage =
 
 namespace {
 
-constexpr double kBeatsPerMinute = 140.0;
-constexpr double kBarSeconds = 4.0 * 60.0 / kBeatsPerMinute;
 constexpr int kBarsPerPhrase = 8;
 constexpr size_t kMaxFileBytes = size_t{1} << 30;
 // The spectrogram keeps the mono signal in memory: about 25 minutes at 44.1 kHz at most.
@@ -173,7 +172,7 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::vector<Level> phrases;
     const auto onFormat = [&](const StreamFormat& f, std::string*) {
         format = f;
-        framesPerPhrase = kBarsPerPhrase * kBarSeconds * f.rate;
+        framesPerPhrase = kBarsPerPhrase * showGrid::kBarSeconds * f.rate;
         return true;
     };
     const auto sink = [&](float* const* pcm, int count) {
@@ -210,7 +209,7 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         const double from = p * framesPerPhrase / format.rate;
         const double to = std::min(seconds, (p + 1) * framesPerPhrase / format.rate);
         const int firstBar = static_cast<int>(p) * kBarsPerPhrase + 1;
-        const int lastBar = static_cast<int>(std::ceil(to / kBarSeconds - 1e-9));
+        const int lastBar = static_cast<int>(std::ceil(to / showGrid::kBarSeconds - 1e-9));
         char line[160];
         std::snprintf(
             line, sizeof(line), "%6zu  %-8s  %8s  %8s  %9s  %8s\n", p + 1,
@@ -434,7 +433,7 @@ int spectrogram(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     // The bar grid, over the picture and as ticks in a dark strip above it: 8-bar phrases bright,
     // bars dim, beats as short ticks where they are at least six pixels apart.
-    const double msPerBeat = 60000.0 / kBeatsPerMinute;
+    const double msPerBeat = showGrid::kMsPerBeat;
     const double pixelsPerBeat = msPerBeat / ((toMs - fromMs) / static_cast<double>(w));
     image.fillRect(0, 0, w, kGridStrip, Rgb{10, 8, 20});
     const auto firstBeat = static_cast<int64_t>(std::ceil(fromMs / msPerBeat - 1e-9));

@@ -1,6 +1,7 @@
 // The tracks subcommands. Every reading of a track goes through the show's own store and evaluator.
 #include "tracksCommand.h"
 
+#include "contract/showGrid.h"
 #include "host/file_helpers.h"
 #include "rgbImage.h"
 #include "sync/cSyncRocket.h"
@@ -29,10 +30,6 @@ const char* const kTracksUsage =
     "                                           draw tracks over the bar grid\n";
 
 namespace {
-
-constexpr double kBeatsPerMinute = 140.0;
-constexpr double kRowsPerBeat = 8.0;
-constexpr int64_t kShowEndMs = 171000;
 
 std::string trackFileName(const std::string& name) { return "_" + name + ".track"; }
 
@@ -239,7 +236,7 @@ int eval(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         times.push_back(ms);
     }
-    cSyncRocket rocket(kBeatsPerMinute, kRowsPerBeat);
+    cSyncRocket rocket(showGrid::kBeatsPerMinute, showGrid::kRowsPerBeat);
     if (!openQuietly(&rocket, args[0])) {
         return 1;
     }
@@ -265,7 +262,7 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return 2;
     }
     int64_t from = 0;
-    int64_t to = kShowEndMs;
+    int64_t to = showGrid::kEndOfShowMs;
     int64_t width = 1600;
     if ((options.values.count("--from") && !parseMs(options.values["--from"], &from)) ||
         (options.values.count("--to") && !parseMs(options.values["--to"], &to)) ||
@@ -276,7 +273,7 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     const std::string dir = options.operands[0];
     const std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
-    cSyncRocket rocket(kBeatsPerMinute, kRowsPerBeat);
+    cSyncRocket rocket(showGrid::kBeatsPerMinute, showGrid::kRowsPerBeat);
     if (!openQuietly(&rocket, dir)) {
         return 1;
     }
@@ -290,7 +287,7 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     auto xOfMs = [&](double ms) { return static_cast<int>(std::lround((ms - from) / msPerPixel)); };
 
     // Bar grid: beats faint where there is room, bars dim, 8-bar phrases bright.
-    const double msPerBeat = 60000.0 / kBeatsPerMinute;
+    const double msPerBeat = showGrid::kMsPerBeat;
     const auto firstBeat = static_cast<int64_t>(std::ceil(from / msPerBeat));
     for (int64_t beat = firstBeat; beat * msPerBeat <= to; ++beat) {
         const int x = xOfMs(beat * msPerBeat);
