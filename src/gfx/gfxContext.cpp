@@ -2,8 +2,8 @@
 #include "gfx/gfxContext.h"
 
 #include "gfx/cRenderTarget_fbo.h"
-#include "gfx/glLoader.h"
-#include "host/glWindow.h"
+#include "gfx/gl/glLoader.h"
+#include "contract/glWindow.h"
 
 #include <iostream>
 

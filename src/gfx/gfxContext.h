@@ -7,7 +7,7 @@
 #include "contract/igfxContext.h"
 #include "gfx/modelRegistry.h"
 #include "gfx/programRegistry.h"
-#include "gfx/renderStateTracker.h"
+#include "gfx/gl/renderStateTracker.h"
 #include "gfx/renderTargetPool.h"
 #include "gfx/textures.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "contract/renderRecords.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <cstddef>
 #include <cstdint>

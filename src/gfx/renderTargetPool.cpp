@@ -4,7 +4,7 @@
 #include "contract/igfxContext.h"
 #include "contract/textureFormat.h"
 #include "gfx/cRenderTarget_fbo.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "gfx/textures.h"
 
 #include <algorithm>

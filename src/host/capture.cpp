@@ -4,7 +4,7 @@
 #include "contract/cModuleInput.h"
 #include "contract/cRenderModuleBase.h"
 #include "gfx/gfxContext.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "host/captureSinks.h"
 #include "host/demoDriver.h"
 #include "host/frameClock.h"

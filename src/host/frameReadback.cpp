@@ -1,7 +1,7 @@
 // Double-buffered read-back through pixel-pack buffers.
 #include "host/frameReadback.h"
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <cstring>
 #include <iostream>

@@ -1,7 +1,7 @@
 // Window and GL context creation with the host's failure texts and driver-string log lines.
 #include "host/glWindow.h"
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "host/windowConfig.h"
 #include "platform/platform_window.h"
 

@@ -4,7 +4,7 @@
 
 #include "contract/iRenderTarget.h"
 
-#include "host/glWindow.h"
+#include "contract/glWindow.h"
 #include "support/gl_recorder.h"
 
 #include <gtest/gtest.h>

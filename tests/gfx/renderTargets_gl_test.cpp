@@ -5,7 +5,7 @@
 
 #include "contract/iRenderTarget.h"
 #include "gfx/cRenderTarget_fbo.h"
-#include "host/glWindow.h"
+#include "contract/glWindow.h"
 #include "support/gl_context.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "contract/cRenderModuleBase.h"
 #include "contract/iModuleInput.h"
 #include "contract/igfxContext.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "scenes/common/sceneExports.h"
 #include "scenes/common/sceneGl.h"
 #include "scenes/common/sceneTracks.h"

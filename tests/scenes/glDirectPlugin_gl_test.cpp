@@ -2,7 +2,7 @@
 // table is empty before init (the host's table is not the plug-in's), filled after, and a direct
 // call draws pixels. The show's GL plug-ins load theirs in init too.
 #include "contract/cRenderModuleBase.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "platform/dynamic_library.h"
 #include "support/gl_context.h"
 #include "support/null_gfx_context.h"

@@ -1,7 +1,7 @@
 // Test GL context over the platform layer.
 #include "support/gl_context.h"
 
-#include "gfx/glLoader.h"
+#include "gfx/gl/glLoader.h"
 #include "platform/platform_window.h"
 
 #include <gtest/gtest.h>

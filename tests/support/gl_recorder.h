@@ -4,7 +4,7 @@
 // results; a replacement can still record itself with GlRecorder::record.
 #pragma once
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Loading a plug-in's GL entry points through the platform's lookup.
 #include "scenes/common/sceneGl.h"
 
-#include "gfx/glLoader.h"
+#include "gfx/gl/glLoader.h"
 #include "platform/platform_window.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // Buffer objects through the buffer-object extension's entry points.
-#include "gfx/cVBO.h"
+#include "gfx/gl/cVBO.h"
 
-#include "gfx/engineAssert.h"
-#include "gfx/glTable.h"
+#include "report/engineAssert.h"
+#include "gfx/gl/glTable.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Assertion and warning reports.
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 
 #include "platform/debugger.h"
 

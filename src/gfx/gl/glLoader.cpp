@@ -1,5 +1,5 @@
 // Group-by-group loading of GL entry points with the warning lines for what the driver lacks.
-#include "gfx/glLoader.h"
+#include "gfx/gl/glLoader.h"
 
 #include <cstring>
 #include <iostream>

@@ -1,5 +1,5 @@
 // The entry-point table and its list of entries.
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <iostream>
 #include <iterator>

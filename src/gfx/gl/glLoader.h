@@ -4,7 +4,7 @@
 // later runs return at once.
 #pragma once
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 // True when the space-separated extension list holds a token exactly equal to name.
 bool glExtensionInList(const char* extensions, const char* name);

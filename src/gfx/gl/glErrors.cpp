@@ -1,7 +1,7 @@
 // GL error naming and checking.
-#include "gfx/glErrors.h"
+#include "gfx/gl/glErrors.h"
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <iostream>
 

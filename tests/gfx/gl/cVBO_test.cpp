@@ -1,5 +1,5 @@
 // The buffer helper: sizes, usages, and that unbind undoes exactly the last binding.
-#include "gfx/cVBO.h"
+#include "gfx/gl/cVBO.h"
 
 #include "support/gl_recorder.h"
 

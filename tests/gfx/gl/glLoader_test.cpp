@@ -1,7 +1,7 @@
 // The GL loader's warning lines for a driver that lacks extensions or entry points, the extension
 // token test, and the error names and check.
-#include "gfx/glErrors.h"
-#include "gfx/glLoader.h"
+#include "gfx/gl/glErrors.h"
+#include "gfx/gl/glLoader.h"
 
 #include "support/gl_recorder.h"
 

@@ -1,5 +1,5 @@
 // Applying the packed render state: only changed fields reach GL, in a fixed order; push and pop.
-#include "gfx/renderStateTracker.h"
+#include "gfx/gl/renderStateTracker.h"
 
 #include "support/gl_recorder.h"
 

@@ -1,7 +1,7 @@
 // Applying the packed render state field by field.
-#include "gfx/renderStateTracker.h"
+#include "gfx/gl/renderStateTracker.h"
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <cstring>
 
