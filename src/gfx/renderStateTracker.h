@@ -1,5 +1,7 @@
-// Forwarding header: the GL layer lives in gfx/gl/. Kept only while the benchmarks still include this
-// path; include "gfx/gl/renderStateTracker.h" instead.
+// Forwarding header: the render-state tracker is cRenderStateTracker in gfx/gl/. Kept only while the
+// benchmarks still include this path and name; include "gfx/gl/cRenderStateTracker.h" instead.
 #pragma once
 
-#include "gfx/gl/renderStateTracker.h"
+#include "gfx/gl/cRenderStateTracker.h"
+
+using RenderStateTracker = cRenderStateTracker;

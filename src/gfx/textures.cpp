@@ -2,8 +2,8 @@
 // so tests can record the exact sequence; images come from cImage.
 #include "gfx/textures.h"
 
-#include "gfx/image.h"
-#include "host/file_helpers.h"
+#include "gfx/cImage.h"
+#include "host/fileHelpers.h"
 
 #include <iostream>
 

@@ -8,11 +8,11 @@
 #include "host/captureSinks.h"
 #include "host/demoDriver.h"
 #include "host/frameClock.h"
-#include "host/frameReadback.h"
+#include "host/cFrameReadback.h"
 #include "host/glWindow.h"
 #include "host/showFrames.h"
 #include "host/windowConfig.h"
-#include "platform/child_process.h"
+#include "platform/childProcess.h"
 
 #include <algorithm>
 #include <chrono>

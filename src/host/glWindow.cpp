@@ -3,7 +3,7 @@
 
 #include "gfx/gl/glTable.h"
 #include "host/windowConfig.h"
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 
 #include <cstdlib>
 #include <cstring>

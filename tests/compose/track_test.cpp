@@ -2,9 +2,9 @@
 // show plays it), by libvorbisfile and by the reference decoder oggdec. All agree on its length,
 // which the show's end mark must fit in; no 16-bit sample clips; and the phrase levels follow the
 // plan: loud drops, the second one the loudest, quiet intro and break.
-#include "sound/audio_layer.h"
+#include "sound/audioLayer.h"
 
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
@@ -95,7 +95,7 @@ TEST_F(ShowTrack, DecodersAgreeOnALengthThatHoldsTheShow) {
     EXPECT_LE(seconds, 172.0);
     EXPECT_LT(171.0, seconds); // the show's end mark comes before the stream ends
 
-    TempDir dir;
+    cTempDir dir;
     const std::string command =
         std::string(FERROLUX_OGGDEC) + " -Q -o '" + dir.file("track.wav") + "' '" + FERROLUX_MUSIC_FILE + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -6,7 +6,7 @@
 #include "contract/iRenderTarget.h"
 #include "gfx/cRenderTarget_fbo.h"
 #include "contract/glWindow.h"
-#include "support/gl_context.h"
+#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "mixer.h"
 #include "score.h"
 #include "sound/vorbisMemory.h"
-#include "vorbis_writer.h"
+#include "vorbisWriter.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -5,8 +5,8 @@
 #include "musicCommand.h"
 
 #include "contract/showGrid.h"
-#include "rgbImage.h"
-#include "sound/spectrum.h"
+#include "cRgbImage.h"
+#include "sound/cSpectrumAnalyzer.h"
 #include "sound/vorbisMemory.h"
 
 #include <vorbis/vorbisfile.h>
@@ -290,7 +290,7 @@ public:
     }
 
 private:
-    SpectrumAnalyzer m_analyzer;
+    cSpectrumAnalyzer m_analyzer;
     std::vector<float> m_block;
     std::vector<float> m_magnitudes;
 };
@@ -387,7 +387,7 @@ int spectrogram(const std::vector<std::string>& args, std::ostream& out, std::os
     // Enough transforms per column to see every sample, up to eight.
     const int perColumn = static_cast<int>(std::clamp(std::ceil(framesPerColumn / (kFftSize / 2)), 1.0, 8.0));
 
-    RgbImage image(w, kGridStrip + h, paletteAt(0.0));
+    cRgbImage image(w, kGridStrip + h, paletteAt(0.0));
     PowerSpectrum spectrum;
     std::vector<double> power(kFftSize / 2 + 1);
     const double binHz = rate / kFftSize;

@@ -2,8 +2,8 @@
 #include "tracksCommand.h"
 
 #include "contract/showGrid.h"
-#include "host/file_helpers.h"
-#include "rgbImage.h"
+#include "host/fileHelpers.h"
+#include "cRgbImage.h"
 #include "sync/cSyncRocket.h"
 #include "syncSheet.h"
 
@@ -282,7 +282,7 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     constexpr int kGap = 14;
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(names.size()) * (kLaneHeight + kGap) + kGap;
-    RgbImage image(w, h, Rgb{12, 10, 20});
+    cRgbImage image(w, h, Rgb{12, 10, 20});
     const double msPerPixel = static_cast<double>(to - from) / w;
     auto xOfMs = [&](double ms) { return static_cast<int>(std::lround((ms - from) / msPerPixel)); };
 

@@ -16,7 +16,7 @@ double clean(float value) { return value == 0.0f ? 0.0 : static_cast<double>(val
 
 } // namespace
 
-std::string objText(const GenMesh& mesh, const std::string& name) {
+std::string objText(const cGenMesh& mesh, const std::string& name) {
     std::string out = "# " + name + ", made by ferrolux-modelgen\n";
     out += "# vertices " + std::to_string(mesh.positions().size()) + ", triangles " +
            std::to_string(mesh.triangles().size()) + "\n";

@@ -2,7 +2,7 @@
 #include "scenes/common/sceneGl.h"
 
 #include "gfx/gl/glLoader.h"
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 
 #include <cstring>
 

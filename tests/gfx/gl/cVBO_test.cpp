@@ -1,7 +1,7 @@
 // The buffer helper: sizes, usages, and that unbind undoes exactly the last binding.
 #include "gfx/gl/cVBO.h"
 
-#include "support/gl_recorder.h"
+#include "support/glRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@ constexpr GLuint kName = 7;
 std::vector<GLuint> g_deleted;
 
 // A recorder whose driver names every buffer kName and records the names it is asked to delete.
-class NamingRecorder : public GlRecorder {
+class NamingRecorder : public cGlRecorder {
 public:
     NamingRecorder() {
         g_deleted.clear();
         gl.glGenBuffersARB = [](GLsizei n, GLuint* names) {
-            GlRecorder::record(glCall("glGenBuffersARB", n));
+            cGlRecorder::record(glCall("glGenBuffersARB", n));
             for (GLsizei i = 0; i < n; ++i) {
                 names[i] = kName;
             }
         };
         gl.glDeleteBuffersARB = [](GLsizei n, const GLuint* names) {
-            GlRecorder::record(glCall("glDeleteBuffersARB", n) + " " + std::to_string(names[0]));
+            cGlRecorder::record(glCall("glDeleteBuffersARB", n) + " " + std::to_string(names[0]));
             g_deleted.insert(g_deleted.end(), names, names + n);
         };
     }
@@ -84,7 +84,7 @@ TEST(VBO, BindTexCoordsSetsTheAttributeAtTwoPlusTheSet) {
 }
 
 TEST(VBO, DynamicUsageBeforeAllocateAndUnknownUsageIgnored) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     cVBO buffer(3);
     buffer.setUsage(6);
     EXPECT_EQ(buffer.usage(), static_cast<uint32_t>(GL_DYNAMIC_DRAW));
@@ -97,7 +97,7 @@ TEST(VBO, DynamicUsageBeforeAllocateAndUnknownUsageIgnored) {
 }
 
 TEST(VBO, AllocatingWithoutComponentsReportsTheAssertionAndGoesOn) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     cVBO buffer(0);
     testing::internal::CaptureStderr();
     buffer.allocate(10);

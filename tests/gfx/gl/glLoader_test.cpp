@@ -3,7 +3,7 @@
 #include "gfx/gl/glErrors.h"
 #include "gfx/gl/glLoader.h"
 
-#include "support/gl_recorder.h"
+#include "support/glRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ const char* const kAllExtensions =
     "GL_ARB_pixel_buffer_object GL_ARB_point_sprite GL_ARB_timer_query GL_ARB_occlusion_query";
 
 std::string runLoader(std::set<std::string> missing, const char* extensions) {
-    GlRecorder recorder; // restores the real table afterwards
+    cGlRecorder recorder; // restores the real table afterwards
     g_missing = std::move(missing);
     g_extensions = extensions;
     resetGlLoaderForTests();
@@ -100,7 +100,7 @@ TEST(GlLoader, ReportsMissingExtensionsBeforeTheirGroupsEntryPoints) {
 
 TEST(GlLoader, SecondRunPrintsNothingAndFetchesNothing) {
     runLoader({"glQueryCounter"}, "");
-    GlRecorder recorder;
+    cGlRecorder recorder;
     testing::internal::CaptureStderr();
     loadGlFunctions(driverLookup);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -148,9 +148,9 @@ TEST(GlErrors, NamesAndUnknownCodes) {
 GLenum g_nextError = GL_NO_ERROR;
 
 TEST(GlErrors, CheckReadsOneErrorAndNamesThePlace) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     gl.glGetError = []() -> GLenum {
-        GlRecorder::record("glGetError()");
+        cGlRecorder::record("glGetError()");
         return g_nextError;
     };
     testing::internal::CaptureStderr();
