@@ -3,6 +3,7 @@
 // --bars renders only those bars (for listening to a passage while working on it). Prints a line as
 // each section starts, then the limiter's and the encoder's work and the time taken.
 #include "arrangement.h"
+#include "atomicFile.h"
 #include "song.h"
 
 #include <chrono>

@@ -4,6 +4,8 @@
 // Header-only: the data generator is built from its listed sources, and this adds none.
 #pragma once
 
+#include "atomicFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -98,29 +100,6 @@ inline std::vector<uint8_t> solidRgbaPng(int width, int height, std::array<uint8
     return png;
 }
 
-// Writes beside the destination and renames over it, so a reader never sees half a file.
-inline bool writeFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                                std::string* error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            *error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        *error = "cannot rename " + temporary.string() + " to " + path.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
-
 // DIR/default_white.png and DIR/default_black.png, creating DIR when needed.
 inline bool writeDefaultTextures(const std::filesystem::path& folder, std::string* error) {
     std::error_code ec;
@@ -129,9 +108,9 @@ inline bool writeDefaultTextures(const std::filesystem::path& folder, std::strin
         *error = "cannot create " + folder.string() + ": " + ec.message();
         return false;
     }
-    return writeFileAtomically(folder / "default_white.png", solidRgbaPng(kSide, kSide, {255, 255, 255, 255}),
+    return writeFileAtomically((folder / "default_white.png").string(), solidRgbaPng(kSide, kSide, {255, 255, 255, 255}),
                                error) &&
-           writeFileAtomically(folder / "default_black.png", solidRgbaPng(kSide, kSide, {0, 0, 0, 255}),
+           writeFileAtomically((folder / "default_black.png").string(), solidRgbaPng(kSide, kSide, {0, 0, 0, 255}),
                                error);
 }
 

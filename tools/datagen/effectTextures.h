@@ -169,8 +169,8 @@ inline bool writeEffectTextures(const std::filesystem::path& folder, std::string
         *error = "cannot create " + folder.string() + ": " + ec.message();
         return false;
     }
-    return defaulttextures::writeFileAtomically(folder / "vignette02.png", rgbPng(makeVignette()), error) &&
-           defaulttextures::writeFileAtomically(folder / "noise.png", rgbPng(makeNoise()), error);
+    return writeFileAtomically((folder / "vignette02.png").string(), rgbPng(makeVignette()), error) &&
+           writeFileAtomically((folder / "noise.png").string(), rgbPng(makeNoise()), error);
 }
 
 } // namespace effecttextures

@@ -1,6 +1,8 @@
 // libvorbisenc driver: analysis blocks in, Ogg pages out.
 #include "vorbisWriter.h"
 
+#include "atomicFile.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -109,19 +111,5 @@ bool writeVorbisFile(const std::string& path, const std::vector<float>& interlea
     if (!encodeVorbis(interleaved, settings, &bytes, error)) {
         return false;
     }
-    // Write beside the target and rename, so an interrupted build never leaves half a file.
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(reinterpret_cast<const char*>(bytes.data()),
-                                 static_cast<std::streamsize>(bytes.size()))) {
-            *error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot rename " + temporary + " to " + path;
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes, error);
 }

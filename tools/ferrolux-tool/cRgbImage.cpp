@@ -1,6 +1,8 @@
 // RGB picture drawing and PNG writing.
 #include "cRgbImage.h"
 
+#include "atomicFile.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -66,10 +68,12 @@ bool cRgbImage::savePng(const std::string& path, std::string* error) const {
             row[x * 3 + FI_RGBA_BLUE] = p.b;
         }
     }
-    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_DEFAULT) != 0;
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, temporaryPathFor(path).c_str(), PNG_DEFAULT) != 0;
     FreeImage_Unload(bitmap);
     if (!saved) {
+        discardTemporaryFile(path);
         *error = "cannot write " + path;
+        return false;
     }
-    return saved;
+    return commitTemporaryFile(path, error);
 }

@@ -46,19 +46,3 @@ std::string objText(const cGenMesh& mesh, const std::string& name) {
     return out;
 }
 
-bool writeTextFile(const std::string& path, const std::string& text, std::string* error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!file) {
-            *error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot rename " + temporary + " to " + path;
-        return false;
-    }
-    return true;
-}

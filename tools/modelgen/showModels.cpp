@@ -1,5 +1,6 @@
 #include "showModels.h"
 
+#include "atomicFile.h"
 #include "meshSplit.h"
 #include "objWriter.h"
 #include "primitives.h"
@@ -330,7 +331,7 @@ bool writeShowModels(const std::string& folder, std::ostream& log, std::string* 
             }
         }
         log << "  " << name << " (" << text.size() / 1024 << " KiB)\n" << std::flush;
-        if (!writeTextFile(path, text, error)) {
+        if (!writeFileAtomically(path, text, error)) {
             return false;
         }
     }
