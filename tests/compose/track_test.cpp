@@ -2,6 +2,7 @@
 // show plays it), by libvorbisfile and by the reference decoder oggdec. All agree on its length,
 // which the show's end mark must fit in; no 16-bit sample clips; and the phrase levels follow the
 // plan: loud drops, the second one the loudest, quiet intro and break.
+#include "contract/showGrid.h"
 #include "sound/audioLayer.h"
 
 #include "support/cTempDir.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr double kPhraseSeconds = 8 * 4 * 60.0 / 140.0;
+constexpr double kPhraseSeconds = 8 * showGrid::kBarSeconds;
 
 std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
