@@ -15,10 +15,10 @@
 
 #include "contract/textureFormat.h"
 #include "gfx/gfxContext.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 #include "host/glWindow.h"
-#include "support/gl_context.h"
-#include "support/hd_window.h"
+#include "support/glContext.h"
+#include "support/hdWindow.h"
 
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The per-frame render-state path: applying with nothing changed, with one field changed, and a
 // push/pop pair. GL is a table of functions that do nothing, so the figures are the engine's own cost.
-#include "gfx/renderStateTracker.h"
+#include "gfx/gl/cRenderStateTracker.h"
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +20,9 @@ void installNullGl() {
     gl.glColorMask = [](GLboolean, GLboolean, GLboolean, GLboolean) {};
 }
 
-RenderStateTracker settled() {
+cRenderStateTracker settled() {
     installNullGl();
-    RenderStateTracker tracker;
+    cRenderStateTracker tracker;
     tracker.pending().depthWrite = 1;
     tracker.pending().colorMask = 0xF;
     setBlendFactors(tracker.pending(), kBlendOne, kBlendZero, kBlendOne, kBlendZero);
@@ -32,7 +32,7 @@ RenderStateTracker settled() {
 }
 
 void BM_ApplyUnchanged(benchmark::State& state) {
-    RenderStateTracker tracker = settled();
+    cRenderStateTracker tracker = settled();
     for (auto _ : state) {
         tracker.apply();
         benchmark::ClobberMemory();
@@ -41,7 +41,7 @@ void BM_ApplyUnchanged(benchmark::State& state) {
 BENCHMARK(BM_ApplyUnchanged);
 
 void BM_ApplyOneFieldChanged(benchmark::State& state) {
-    RenderStateTracker tracker = settled();
+    cRenderStateTracker tracker = settled();
     uint8_t mode = 0;
     for (auto _ : state) {
         mode ^= 1;
@@ -53,7 +53,7 @@ void BM_ApplyOneFieldChanged(benchmark::State& state) {
 BENCHMARK(BM_ApplyOneFieldChanged);
 
 void BM_PushPop(benchmark::State& state) {
-    RenderStateTracker tracker = settled();
+    cRenderStateTracker tracker = settled();
     for (auto _ : state) {
         tracker.push();
         tracker.pending().depthFunction = kDepthAlways;

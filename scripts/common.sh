@@ -11,6 +11,7 @@ FERROLUX_PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-apps imagemagick vorbis-tools ffmpeg
     clang libclang-rt-14-dev
+    python3
 )
 
 say() { printf '\033[1m==> %s\033[0m\n' "$*"; }

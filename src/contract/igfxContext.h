@@ -13,6 +13,15 @@ class iModel;
 class iRenderTarget;
 class cImportedScene;
 
+// The flags of clear and of a render target's bind, combined with |; 0 clears nothing.
+enum ClearFlags : int32_t {
+    kClearNone = 0,
+    kClearColour = 1,
+    kClearDepth = 2,
+    kClearStencil = 4,
+    kClearColourDepth = kClearColour | kClearDepth,
+};
+
 class igfxContext {
 public:
     virtual ~igfxContext();                                                                     // 0
@@ -20,7 +29,7 @@ public:
     virtual void setClearColor(float r, float g, float b, float a) = 0;                         // 2
     virtual void setClearDepth(float depth) = 0;                                                // 3
     virtual void setClearStencil(int32_t stencil) = 0;                                          // 4
-    virtual void clear(int32_t flags) = 0;                                                      // 5: 1 colour, 2 depth, 4 stencil
+    virtual void clear(int32_t flags) = 0;                                                      // 5: ClearFlags
     virtual int32_t* getViewport();                                                             // 6
     virtual void setViewport(const int32_t& x, const int32_t& y, const int32_t& width,
                              const int32_t& height) = 0;                                        // 7

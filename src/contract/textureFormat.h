@@ -26,4 +26,10 @@ enum TextureFormat : int32_t {
 // Wrap modes of the texture operations; other values pass 0 to GL.
 enum TextureWrap : int32_t { kWrapRepeat = 1, kWrapClampToEdge = 2 };
 
+// The other arguments of loadTexture: mipmaps (a picture whose sides are not powers of two gets
+// none), compression, and the dimensions, which 0 leaves to the picture (one row makes a 1D texture).
+enum TextureMipmaps : int32_t { kNoMipmaps = 0, kMipmaps = 1 };
+enum TextureCompression : int32_t { kUncompressed = 0, kCompressed = 1 };
+enum TextureDimensions : int32_t { kDimensionsOfPicture = 0, kTexture1D = 1, kTexture2D = 2 };
+
 constexpr bool isDepthFormat(int32_t format) { return format >= kFormatDepth && format <= kFormatDepth24Stencil8; }

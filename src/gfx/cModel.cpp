@@ -3,7 +3,7 @@
 #include "gfx/cModel.h"
 
 #include "contract/igfxContext.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "mesh_files/obj/cObjLoader.h"
 
 #include <cstdint>

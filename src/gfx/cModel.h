@@ -4,7 +4,7 @@
 #pragma once
 
 #include "contract/iModel.h"
-#include "gfx/cVBO.h"
+#include "gfx/gl/cVBO.h"
 #include "mesh_files/obj/objMesh.h"
 
 #include <cstdint>

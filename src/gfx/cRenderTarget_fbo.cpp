@@ -3,7 +3,7 @@
 
 #include "contract/igfxContext.h"
 #include "contract/textureFormat.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "gfx/textures.h"
 
 #include <iostream>

@@ -2,8 +2,8 @@
 #include "gfx/gfxContext.h"
 
 #include "gfx/cRenderTarget_fbo.h"
-#include "gfx/glLoader.h"
-#include "host/glWindow.h"
+#include "gfx/gl/glLoader.h"
+#include "contract/glWindow.h"
 
 #include <iostream>
 
@@ -43,7 +43,7 @@ void gfxContext::init(GlWindow* window) {
     const int32_t x = 0;
     setViewport(x, s.viewportY, m_renderWidth, m_renderHeight);
     setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    clear(3);
+    clear(kClearColourDepth);
     m_pool.fill(this, m_renderWidth, m_renderHeight);
     m_programs.initialise();
     m_programs.create("debugcol", "data/shaders/debugcol.vert", "", "data/shaders/debugcol.frag", nullptr);
@@ -118,13 +118,13 @@ void gfxContext::clear(int32_t flags) {
     }
     m_state.apply();
     GLbitfield bits = 0;
-    if ((flags & 1) != 0) {
+    if ((flags & kClearColour) != 0) {
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if ((flags & 2) != 0) {
+    if ((flags & kClearDepth) != 0) {
         bits |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & 4) != 0) {
+    if ((flags & kClearStencil) != 0) {
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     gl.glClear(bits);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "contract/igfxContext.h"
-#include "gfx/modelRegistry.h"
-#include "gfx/programRegistry.h"
-#include "gfx/renderStateTracker.h"
-#include "gfx/renderTargetPool.h"
+#include "gfx/cModelRegistry.h"
+#include "gfx/cProgramRegistry.h"
+#include "gfx/gl/cRenderStateTracker.h"
+#include "gfx/cRenderTargetPool.h"
 #include "gfx/textures.h"
 
 #include <string>
@@ -89,7 +89,7 @@ public:
     int32_t renderWidth() const { return m_renderWidth; }
     int32_t renderHeight() const { return m_renderHeight; }
     cProgramRegistry& programs() { return m_programs; }
-    RenderTargetPool& pool() { return m_pool; }
+    cRenderTargetPool& pool() { return m_pool; }
     cTextureCache& textures() { return m_textures; }
 
 private:
@@ -110,9 +110,9 @@ private:
     int32_t m_renderWidth = 0;
     int32_t m_renderHeight = 0;
     cProgramRegistry m_programs;
-    RenderStateTracker m_state;
+    cRenderStateTracker m_state;
     cModelRegistry m_models;
-    RenderTargetPool m_pool;
+    cRenderTargetPool m_pool;
     cTextureCache m_textures;
 };
 

@@ -2,8 +2,8 @@
 // so tests can record the exact sequence; images come from cImage.
 #include "gfx/textures.h"
 
-#include "gfx/image.h"
-#include "host/file_helpers.h"
+#include "gfx/cImage.h"
+#include "host/fileHelpers.h"
 
 #include <iostream>
 
@@ -219,6 +219,6 @@ Texture* cTextureCache::loadTexture(const std::string& path, int32_t mipmap, int
 }
 
 void cTextureCache::loadDefaults() {
-    loadTexture("data/textures/default_white.png", 0, kWrapClampToEdge, 1, 0);
-    loadTexture("data/textures/default_black.png", 0, kWrapClampToEdge, 1, 0);
+    loadTexture("data/textures/default_white.png", kNoMipmaps, kWrapClampToEdge, kCompressed, kDimensionsOfPicture);
+    loadTexture("data/textures/default_black.png", kNoMipmaps, kWrapClampToEdge, kCompressed, kDimensionsOfPicture);
 }

@@ -5,7 +5,7 @@
 
 #include "contract/renderRecords.h"
 #include "contract/textureFormat.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <cstdint>
 #include <memory>

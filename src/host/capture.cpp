@@ -4,15 +4,15 @@
 #include "contract/cModuleInput.h"
 #include "contract/cRenderModuleBase.h"
 #include "gfx/gfxContext.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "host/captureSinks.h"
 #include "host/demoDriver.h"
 #include "host/frameClock.h"
-#include "host/frameReadback.h"
+#include "host/cFrameReadback.h"
 #include "host/glWindow.h"
 #include "host/showFrames.h"
 #include "host/windowConfig.h"
-#include "platform/child_process.h"
+#include "platform/childProcess.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,7 @@
 // Command-line parsing and frame arithmetic of the capture modes.
 #include "host/captureOptions.h"
 
+#include "contract/showGrid.h"
 #include "host/showFrames.h"
 
 #include <charconv>
@@ -88,7 +89,7 @@ const char* captureUsage() { return kUsage; }
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     Parser p;
     CaptureOptions& o = p.result.options;
-    o.toMs = kEndOfShowMs;
+    o.toMs = showGrid::kEndOfShowMs;
     bool haveMode = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
@@ -177,8 +178,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return p.result;
     }
     for (const int64_t ms : o.atMs) {
-        if (ms < 0 || ms > kEndOfShowMs) {
-            p.fail("--at " + std::to_string(ms) + " is outside the show (0 to " + std::to_string(kEndOfShowMs) + " ms)");
+        if (ms < 0 || ms > showGrid::kEndOfShowMs) {
+            p.fail("--at " + std::to_string(ms) + " is outside the show (0 to " + std::to_string(showGrid::kEndOfShowMs) + " ms)");
             return p.result;
         }
     }
@@ -187,9 +188,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             p.fail("a range cannot start or end before 0 ms");
             return p.result;
         }
-        if (o.toMs > kEndOfShowMs || o.fromMs >= kEndOfShowMs) {
+        if (o.toMs > showGrid::kEndOfShowMs || o.fromMs >= showGrid::kEndOfShowMs) {
             p.fail("the range " + std::to_string(o.fromMs) + " to " + std::to_string(o.toMs) +
-                   " ms runs past the end mark (" + std::to_string(kEndOfShowMs) + " ms)");
+                   " ms runs past the end mark (" + std::to_string(showGrid::kEndOfShowMs) + " ms)");
             return p.result;
         }
         if (o.fromMs >= o.toMs) {

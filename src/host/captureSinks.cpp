@@ -2,7 +2,7 @@
 #include "host/captureSinks.h"
 
 #include "host/captureOptions.h"
-#include "platform/child_process.h"
+#include "platform/childProcess.h"
 #include "sound/cDecodedMusic.h"
 
 #include <FreeImage.h>

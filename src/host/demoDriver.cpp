@@ -2,14 +2,16 @@
 #include "host/demoDriver.h"
 
 #include "contract/cModuleInput.h"
+#include "contract/showGrid.h"
+#include "contract/textureFormat.h"
 #include "gfx/gfxContext.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 #include "host/frameClock.h"
 #include "host/glWindow.h"
 #include "host/moduleLoader.h"
 #include "host/showFrames.h"
 #include "host/windowProc.h"
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 #include "post/post_copy.h"
 #include "post/post_programs.h"
 #include "sound/cDecodedMusic.h"
@@ -22,11 +24,8 @@
 
 namespace {
 
-constexpr const char* kMusicFile = "data/music/demotrack-2014-03-24e.ogg";
 constexpr const char* kPluginFolder = "bin/";
 constexpr const char* kCacheFolder = "bin/dll_cache/";
-constexpr double kBeatsPerMinute = 140.0;
-constexpr double kRowsPerBeat = 8.0;
 
 // The subsystems, created once and kept until the process ends.
 gfxContext* g_gfx = nullptr;
@@ -58,28 +57,28 @@ void bringUp(bool capture) {
 
     // First picture while everything else loads.
     g_gfx->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    g_gfx->clear(3);
-    g_loadingPicture = g_gfx->loadTexture(kLoadingPicture, 0, 2, 0, 0);
+    g_gfx->clear(kClearColourDepth);
+    g_loadingPicture = g_gfx->loadTexture(kLoadingPicture, kNoMipmaps, kWrapClampToEdge, kUncompressed, kDimensionsOfPicture);
     post_copy(g_gfx, g_loadingPicture);
     present();
 
     cSoundModule_bass* sound = nullptr;
     if (capture) {
         g_decodedMusic = new cDecodedMusic;
-        if (!g_decodedMusic->load(makeAbsolutePath(kMusicFile))) {
+        if (!g_decodedMusic->load(makeAbsolutePath(showGrid::kMusicFile))) {
             std::exit(1);
         }
     } else {
         sound = new cSoundModule_bass;
         sound->init(g_glWindow->window);
-        if (!sound->load(kMusicFile)) {
+        if (!sound->load(showGrid::kMusicFile)) {
             // Without the music there is neither sound nor a clock to run the show by.
             std::exit(1);
         }
         g_soundModule = sound;
     }
 
-    g_sync = new cSyncRocket(kBeatsPerMinute, kRowsPerBeat);
+    g_sync = new cSyncRocket(showGrid::kBeatsPerMinute, showGrid::kRowsPerBeat);
     g_sync->open();
 
     g_input = new cModuleInput;

@@ -1,9 +1,9 @@
 // Window and GL context creation with the host's failure texts and driver-string log lines.
 #include "host/glWindow.h"
 
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "host/windowConfig.h"
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,36 +1,8 @@
-// The host's window record and its creation: window, GL context, driver strings.
+// The creation of the host's window record: window, GL context, driver strings.
 // Window and context failures end the process with exit code 1 after their log line.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-namespace platform {
-struct Window;
-}
-
-struct WindowSettings {
-    int32_t x = -1;
-    int32_t y = -1;
-    int32_t width = -1;
-    int32_t height = -1;
-    int32_t viewportX = -1;
-    int32_t viewportY = -1;
-    int32_t viewportWidth = -1;
-    int32_t viewportHeight = -1;
-    bool fullscreen = false;
-    bool fullHeight = false;
-    bool showWindow = true;
-};
-
-struct GlWindow {
-    WindowSettings settings;
-    platform::Window* window = nullptr; // the window handle
-    void* glContext = nullptr;
-    std::string vendor;
-    std::string renderer;
-    std::string version;
-};
+#include "contract/glWindow.h"
 
 // The process-wide window record, set by the demo driver before createGlWindow.
 extern GlWindow* g_glWindow;

@@ -3,9 +3,9 @@
 #include "host/capture.h"
 #include "host/captureOptions.h"
 #include "host/demoDriver.h"
-#include "host/file_helpers.h"
-#include "platform/child_process.h"
-#include "platform/platform_window.h"
+#include "host/fileHelpers.h"
+#include "platform/childProcess.h"
+#include "platform/platformWindow.h"
 
 #include <cstdio>
 #include <filesystem>

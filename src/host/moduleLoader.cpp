@@ -1,8 +1,8 @@
 // Plug-in loading with its log lines.
 #include "host/moduleLoader.h"
 
-#include "host/file_helpers.h"
-#include "platform/dynamic_library.h"
+#include "host/fileHelpers.h"
+#include "platform/dynamicLibrary.h"
 
 #include <iostream>
 

@@ -3,6 +3,7 @@
 
 #include "contract/cModuleInput.h"
 #include "contract/iSync.h"
+#include "contract/textureFormat.h"
 #include "host/frameClock.h"
 #include "post/post_common.h"
 #include "post/post_copy.h"
@@ -87,7 +88,7 @@ void renderLayers(igfxContext* gfx, iModuleInput* input, const std::vector<Modul
     const int count = collectLayers(records, input, layers);
     gfx->setClearDepth(1.0f);
     gfx->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    gfx->clear(3);
+    gfx->clear(kClearColourDepth);
     for (int i = 0; i < count; ++i) {
         if (observer != nullptr) {
             observer->beforeScene(layers[i].scene);
@@ -114,8 +115,8 @@ void drawLoadingScreen(igfxContext* gfx, float from, float to, const FrameHooks&
     loadUnlit(gfx);
     gfx->pushRenderState();
     post_set_state(gfx);
-    const Texture* picture = gfx->loadTexture(kLoadingPicture, 0, 2, 0, 0);
-    gfx->clear(3);
+    const Texture* picture = gfx->loadTexture(kLoadingPicture, kNoMipmaps, kWrapClampToEdge, kUncompressed, kDimensionsOfPicture);
+    gfx->clear(kClearColourDepth);
     post_copy(gfx, picture);
     gfx->useProgramByName(kUnlitProgram);
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -144,7 +145,7 @@ void fadeOutLoadingScreen(igfxContext* gfx, Texture* picture, const FrameHooks& 
     loadUnlit(gfx);
     gfx->pushRenderState();
     for (int k = 0; k < kFadeFrames; ++k) {
-        gfx->clear(3);
+        gfx->clear(kClearColourDepth);
         post_copy(gfx, picture);
         post_set_state(gfx);
         // Colour factors ZERO and ONE_MINUS_SRC_ALPHA, alpha ONE and ONE: the picture darkens by alpha.

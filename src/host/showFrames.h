@@ -6,6 +6,7 @@
 #include "contract/cRenderModuleBase.h"
 #include "contract/igfxContext.h"
 #include "contract/iModuleInput.h"
+#include "contract/showGrid.h"
 #include "host/moduleLoader.h"
 
 class cModuleInput;
@@ -56,9 +57,8 @@ void drawLoadingScreen(igfxContext* gfx, float from, float to, const FrameHooks&
 // The loading picture fading to black over 30 presented frames.
 void fadeOutLoadingScreen(igfxContext* gfx, Texture* picture, const FrameHooks& hooks);
 
-// The show ends at the first music position above this.
-constexpr int32_t kEndOfShowMs = 171000;
-constexpr bool pastEndOfShow(int32_t musicMs) { return musicMs > kEndOfShowMs; }
+// The show ends at the first music position above the end mark.
+constexpr bool pastEndOfShow(int32_t musicMs) { return musicMs > showGrid::kEndOfShowMs; }
 
 // The progress the bar shows after loading scene `index` of `count` records: from (index - 1) / count
 // (0 for the first) to index / count, so the bar lags one step and the last step runs to 1.

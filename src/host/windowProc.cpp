@@ -1,7 +1,7 @@
 // Key and window-event handling of the host.
 #include "host/windowProc.h"
 
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 #include "sound/cSoundModule_bass.h"
 
 #include <cstdlib>

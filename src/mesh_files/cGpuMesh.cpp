@@ -4,7 +4,7 @@
 #include "mesh_files/cGpuMesh.h"
 
 #include "contract/igfxContext.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 
 #include <algorithm>
 #include <cstdint>

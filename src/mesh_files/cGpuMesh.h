@@ -3,7 +3,7 @@
 // each mesh as a range of the index buffer.
 #pragma once
 
-#include "gfx/cVBO.h"
+#include "gfx/gl/cVBO.h"
 #include "mesh_files/cImportedScene.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Whole-track decoding, spectra at a time and WAV excerpts.
 #include "sound/cDecodedMusic.h"
 
-#include "sound/spectrum.h"
+#include "sound/cSpectrumAnalyzer.h"
 #include "sound/vorbisMemory.h"
 
 #include <vorbis/vorbisfile.h>
@@ -26,7 +26,7 @@ void putLe(std::ofstream& out, uint32_t value, int bytes) {
 
 } // namespace
 
-cDecodedMusic::cDecodedMusic() : m_analyzer(new SpectrumAnalyzer) {}
+cDecodedMusic::cDecodedMusic() : m_analyzer(new cSpectrumAnalyzer) {}
 
 cDecodedMusic::~cDecodedMusic() { delete m_analyzer; }
 

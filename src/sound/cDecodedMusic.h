@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class SpectrumAnalyzer;
+class cSpectrumAnalyzer;
 
 class cDecodedMusic {
 public:
@@ -39,6 +39,6 @@ private:
     std::vector<int16_t> m_samples; // interleaved
     int m_rate = 0;
     int m_channels = 0;
-    SpectrumAnalyzer* m_analyzer = nullptr;
+    cSpectrumAnalyzer* m_analyzer = nullptr;
     std::vector<float> m_block;
 };

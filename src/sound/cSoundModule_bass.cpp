@@ -1,8 +1,8 @@
 // The music player over the audio layer, with its log lines.
 #include "sound/cSoundModule_bass.h"
 
-#include "host/file_helpers.h"
-#include "sound/spectrum.h"
+#include "host/fileHelpers.h"
+#include "sound/cSpectrumAnalyzer.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -3,7 +3,7 @@
 // loop starts output, and serves the playback position and the spectrum of what is heard.
 #pragma once
 
-#include "sound/audio_layer.h"
+#include "sound/audioLayer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Sync provider over the track store.
 #include "sync/cSyncRocket.h"
 
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 
 #include <iostream>
 

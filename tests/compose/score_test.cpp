@@ -2,6 +2,7 @@
 // kick, the bass and the lead), and the score the sequencer makes of it: lines that fit the chords
 // written in the file, a bass that leaves the kick's beats free, accents where the file puts them.
 #include "arrangement.h"
+#include "contract/showGrid.h"
 #include "score.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,9 @@ Score* ShowScore::s_score = nullptr;
 
 TEST_F(ShowScore, ArrangementFollowsTheShowsGrid) {
     const Arrangement& a = arrangement();
-    EXPECT_EQ(a.tempo, 140.0);
+    // The music is on the grid the sync tracks are keyed on.
+    EXPECT_EQ(a.tempo, showGrid::kBeatsPerMinute);
+    EXPECT_DOUBLE_EQ(a.barSeconds(), showGrid::kBarSeconds);
     EXPECT_EQ(a.bars(), 100);
     EXPECT_NEAR(a.barSeconds(), 1.7142857, 1e-6);
     // Every 8-bar phrase starts a section: scene changes, drops and breaks fall on phrase boundaries.

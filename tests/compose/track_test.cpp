@@ -2,9 +2,10 @@
 // show plays it), by libvorbisfile and by the reference decoder oggdec. All agree on its length,
 // which the show's end mark must fit in; no 16-bit sample clips; and the phrase levels follow the
 // plan: loud drops, the second one the loudest, quiet intro and break.
-#include "sound/audio_layer.h"
+#include "contract/showGrid.h"
+#include "sound/audioLayer.h"
 
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr double kPhraseSeconds = 8 * 4 * 60.0 / 140.0;
+constexpr double kPhraseSeconds = 8 * showGrid::kBarSeconds;
 
 std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -95,7 +96,7 @@ TEST_F(ShowTrack, DecodersAgreeOnALengthThatHoldsTheShow) {
     EXPECT_LE(seconds, 172.0);
     EXPECT_LT(171.0, seconds); // the show's end mark comes before the stream ends
 
-    TempDir dir;
+    cTempDir dir;
     const std::string command =
         std::string(FERROLUX_OGGDEC) + " -Q -o '" + dir.file("track.wav") + "' '" + FERROLUX_MUSIC_FILE + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

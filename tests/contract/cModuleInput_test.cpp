@@ -2,7 +2,7 @@
 #include "contract/cModuleInput.h"
 
 #include "sound/cSoundModule_bass.h"
-#include "support/null_gfx_context.h"
+#include "support/cNullGfxContext.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
         m_input.setGfx(&m_gfx);
         m_input.setSound(&m_player); // no channel: spectra stay as they are (zero), time is negative
     }
-    NullGfxContext m_gfx;
+    cNullGfxContext m_gfx;
     cSoundModule_bass m_player;
     cModuleInput m_input;
 };

@@ -8,7 +8,7 @@
 #include "contract/iSync.h"
 #include "contract/igfxContext.h"
 
-#include "support/null_gfx_context.h"
+#include "support/cNullGfxContext.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST(Contract, BlendWordSelectsTheFourFactors) {
 }
 
 TEST(Contract, PooledTargetHandleReleasesOnce) {
-    NullGfxContext gfx;
+    cNullGfxContext gfx;
     iRenderTarget* fakeTarget = reinterpret_cast<iRenderTarget*>(&gfx); // only compared, never used
     {
         TempRenderTarget handle(fakeTarget, &gfx);
@@ -138,7 +138,7 @@ TEST(Contract, PooledTargetHandleReleasesOnce) {
 }
 
 TEST(Contract, ViewportStartsUnsetAndFrameCounterAtZero) {
-    NullGfxContext gfx;
+    cNullGfxContext gfx;
     const int32_t* viewport = gfx.getViewport();
     EXPECT_EQ(viewport[0], -1);
     EXPECT_EQ(viewport[3], -1);

@@ -6,8 +6,8 @@
 
 #include "gfx/gfxContext.h"
 #include "mesh_files/cGpuMesh.h"
-#include "support/gl_context.h"
-#include "support/temp_dir.h"
+#include "support/glContext.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ protected:
         gl.glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    TempDir m_dir;
+    cTempDir m_dir;
     gfxContext m_context;
     GLuint m_program = 0;
 };

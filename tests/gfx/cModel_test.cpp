@@ -4,13 +4,13 @@
 #include "gfx/cModel.h"
 
 #include "gfx/gfxContext.h"
-#include "mesh_files/buffer_gl_fake.h"
+#include "mesh_files/bufferGlFake.h"
 #include "mesh_files/cImportedScene.h"
-#include "mesh_files/collada_fixture.h"
+#include "mesh_files/colladaFixture.h"
 #include "mesh_files/obj/cObjLoader.h"
-#include "support/gl_recorder.h"
-#include "support/null_gfx_context.h"
-#include "support/temp_dir.h"
+#include "support/glRecorder.h"
+#include "support/cNullGfxContext.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@ using Calls = std::vector<std::string>;
 const int kAnything = 0;
 const void* const kSomeData = &kAnything;
 
-class CountingContext : public NullGfxContext {
+class CountingContext : public cNullGfxContext {
 public:
-    void applyRenderState() override { GlRecorder::record("applyRenderState"); }
+    void applyRenderState() override { cGlRecorder::record("applyRenderState"); }
 };
 
 // An OBJ text with `groups[g]` triangles in group g, each triangle on its own three positions.
@@ -101,7 +101,7 @@ Calls concat(std::initializer_list<Calls> parts) {
 }
 
 TEST(Model, UploadFillsFourStaticBuffersAndReleasesTheVertexArrays) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     cModel model(meshOf(groupedObj({2}, false)));
     recorder.clear();
@@ -131,7 +131,7 @@ TEST(Model, OnlyTheAttributesTheFlagsNameAreBound) {
     for (const uint8_t flags : {uint8_t{0}, uint8_t{cObjLoader::kHasNormals},
                                 uint8_t{cObjLoader::kHasTexCoords | cObjLoader::kHasNormals}}) {
         SCOPED_TRACE(static_cast<int>(flags));
-        GlRecorder recorder;
+        cGlRecorder recorder;
         bufferfake::install();
         ObjMesh mesh;
         mesh.flags = flags;
@@ -149,7 +149,7 @@ TEST(Model, OnlyTheAttributesTheFlagsNameAreBound) {
 }
 
 TEST(Model, WithMaterialsTheModelIsDrawnPartByPartAtEachPartsByteOffset) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     const ObjMesh mesh = meshOf(groupedObj({10, 20}, true));
     ASSERT_EQ(mesh.parts.size(), 3u);
@@ -184,7 +184,7 @@ TEST(Model, WithMaterialsTheModelIsDrawnPartByPartAtEachPartsByteOffset) {
 }
 
 TEST(Model, WithoutMaterialsTheModelIsOneDraw) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     cModel model(meshOf(groupedObj({10, 20}, false)));
     model.upload();
@@ -204,9 +204,9 @@ template <typename F> std::string stderrOf(F&& action) {
 }
 
 TEST(ModelRegistry, ModelsAreLoadedOncePerNameAndOnlyFromObjFiles) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
-    TempDir dir;
+    cTempDir dir;
     const std::string obj = dir.write("tri.obj", "v -1 0 2\nv 3 1 0\nv 0 -4 1\nf 1 2 3\n");
     gfxContext context;
     igfxContext* gfx = &context;
@@ -238,8 +238,8 @@ TEST(ModelRegistry, ModelsAreLoadedOncePerNameAndOnlyFromObjFiles) {
 }
 
 TEST(ModelRegistry, ScenesAreImportedAgainOnlyWhenTheFileChanges) {
-    GlRecorder recorder;
-    TempDir dir;
+    cGlRecorder recorder;
+    cTempDir dir;
     const std::string path = dir.write("scene.dae", collada::document({{"A", "", {"tri"}, {}}}));
     gfxContext context;
     igfxContext* gfx = &context;
@@ -266,11 +266,11 @@ TEST(ModelRegistry, ScenesAreImportedAgainOnlyWhenTheFileChanges) {
 }
 
 TEST(ModelRegistryDeathTest, AMissingObjFileEndsTheProcess) {
-    TempDir dir;
+    cTempDir dir;
     const std::string missing = dir.file("missing.obj");
     EXPECT_EXIT(
         {
-            GlRecorder recorder;
+            cGlRecorder recorder;
             gfxContext context;
             context.addModel("missing", missing);
         },

@@ -4,8 +4,8 @@
 
 #include "contract/iRenderTarget.h"
 
-#include "host/glWindow.h"
-#include "support/gl_recorder.h"
+#include "contract/glWindow.h"
+#include "support/glRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ GlWindow hdWindow() {
 }
 
 TEST(GfxContext, ClearWithNoFlagsIssuesNothingAndClearAllAppliesStateFirst) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     gfxContext gfx;
     gfx.clear(0);
     gfx.clear(-3);
@@ -49,7 +49,7 @@ std::vector<float> g_uvs;
 int g_vertices = 0;
 
 TEST(GfxContext, FullscreenQuadCoversClipSpaceWithTheGivenTextureRange) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     g_vertices = 4;
     gl.glVertexAttribPointer = [](GLuint location, GLint size, GLenum, GLboolean, GLsizei, const void* data) {
         const auto* f = static_cast<const float*>(data);
@@ -57,7 +57,7 @@ TEST(GfxContext, FullscreenQuadCoversClipSpaceWithTheGivenTextureRange) {
     };
     gl.glDrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
         const auto* i = static_cast<const uint32_t*>(indices);
-        GlRecorder::record(glCall("glDrawElements", mode, count, type) + " " + std::to_string(i[0]) +
+        cGlRecorder::record(glCall("glDrawElements", mode, count, type) + " " + std::to_string(i[0]) +
                            std::to_string(i[1]) + std::to_string(i[2]) + std::to_string(i[3]) + std::to_string(i[4]) +
                            std::to_string(i[5]));
     };
@@ -75,7 +75,7 @@ TEST(GfxContext, FullscreenQuadCoversClipSpaceWithTheGivenTextureRange) {
 }
 
 TEST(GfxContext, BoxIsTwelveEdgesAsTwentyFourLineVertices) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     g_vertices = 24;
     gl.glVertexAttribPointer = [](GLuint, GLint size, GLenum, GLboolean, GLsizei, const void* data) {
         const auto* f = static_cast<const float*>(data);
@@ -94,7 +94,7 @@ TEST(GfxContext, BoxIsTwelveEdgesAsTwentyFourLineVertices) {
 }
 
 TEST(GfxContext, InitSetsTheLetterboxFillsThePoolAndAsksForVerticalSync) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     GlWindow window = hdWindow();
     gfxContext gfx;
     testing::internal::CaptureStdout();
@@ -132,9 +132,9 @@ TEST(GfxContext, InitWithoutAGlLookupOrTableSaysSoAndCallsNothing) {
 std::map<GLenum, GLint> g_bound;
 
 TEST(GfxContext, ClientMemoryHelpersUnbindOnlyTheBuffersThatAreBound) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     gl.glGetIntegerv = [](GLenum name, GLint* value) {
-        GlRecorder::record(glCall("glGetIntegerv", name));
+        cGlRecorder::record(glCall("glGetIntegerv", name));
         *value = g_bound[name];
     };
     gfxContext gfx;
@@ -180,7 +180,7 @@ TEST(GfxContext, ClientMemoryHelpersUnbindOnlyTheBuffersThatAreBound) {
 }
 
 TEST(GfxContext, ScaledTargetIsTheRenderAreaDividedAndAZeroDivisorIsRefused) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     GlWindow window = hdWindow();
     window.settings.width = 1920;
     window.settings.viewportWidth = 1920;

@@ -5,8 +5,8 @@
 
 #include "contract/iRenderTarget.h"
 #include "gfx/cRenderTarget_fbo.h"
-#include "host/glWindow.h"
-#include "support/gl_context.h"
+#include "contract/glWindow.h"
+#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Textures on a real driver (Mesa under Xvfb): images loaded through the cache are drawn and read
 // back, their bytes compared with the files, and the driver's view of targets, filters, mip levels
 // and internal formats checked; every format the engine creates must be accepted without a GL error.
-#include "gfx/image.h"
+#include "gfx/cImage.h"
 #include "gfx/textures.h"
 
-#include "support/gl_context.h"
-#include "support/temp_dir.h"
+#include "support/glContext.h"
+#include "support/cTempDir.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ protected:
     }
     void TearDown() override { gl.glViewport(0, 0, kWindow, kWindow); }
 
-    TempDir m_dir;
+    cTempDir m_dir;
 };
 
 TEST_F(RealTextures, DrawnImageIsUprightWithItsColours) {

@@ -1,12 +1,12 @@
 // Texture creation, update and the texture cache against a recording GL: the exact call sequences,
 // the format table, the cache's reuse and reload by file time, and the images it turns away with
 // their messages. Test images are written with FreeImage into a temporary folder.
-#include "gfx/image.h"
+#include "gfx/cImage.h"
 #include "gfx/textures.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 
-#include "support/gl_recorder.h"
-#include "support/temp_dir.h"
+#include "support/glRecorder.h"
+#include "support/cTempDir.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ const void* const kNull = nullptr;
 // glGenTextures hands out 7, 8, 9... and records itself.
 GLuint g_nextName = 7;
 void generateNames(GLsizei count, GLuint* names) {
-    GlRecorder::record(glCall("glGenTextures", count, names));
+    cGlRecorder::record(glCall("glGenTextures", count, names));
     for (GLsizei i = 0; i < count; ++i) {
         names[i] = g_nextName++;
     }
@@ -42,7 +42,7 @@ void generateNames(GLsizei count, GLuint* names) {
 // glDeleteTextures records the names it is given rather than the pointer.
 void deleteNames(GLsizei count, const GLuint* names) {
     for (GLsizei i = 0; i < count; ++i) {
-        GlRecorder::record(glCall("glDeleteTextures", names[i]));
+        cGlRecorder::record(glCall("glDeleteTextures", names[i]));
     }
 }
 
@@ -78,7 +78,7 @@ protected:
         gl.glDeleteTextures = &deleteNames;
     }
 
-    GlRecorder m_recorder;
+    cGlRecorder m_recorder;
 };
 
 // ---- formats ---------------------------------------------------------------------------------------
@@ -352,7 +352,7 @@ protected:
         return path;
     }
 
-    TempDir m_dir;
+    cTempDir m_dir;
 };
 
 TEST_F(TextureCache, SameUnchangedFileTwiceIsOneTextureAndNoSecondGlCall) {
@@ -654,7 +654,7 @@ protected:
         return std::system(command.c_str()) == 0;
     }
 
-    TempDir m_dir;
+    cTempDir m_dir;
     std::string m_previousDirectory;
 };
 
@@ -662,7 +662,7 @@ protected:
 std::vector<std::vector<uint8_t>> g_uploads;
 void keepUpload(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height, GLint border,
                 GLenum format, GLenum type, const void* data) {
-    GlRecorder::record(
+    cGlRecorder::record(
         glCall("glTexImage2D", target, level, internal, width, height, border, format, type, data));
     const auto* bytes = static_cast<const uint8_t*>(data);
     g_uploads.emplace_back(bytes, bytes + static_cast<size_t>(width) * height * 4);

@@ -5,7 +5,7 @@
 
 #include "contract/cModuleInput.h"
 #include "contract/iSync.h"
-#include "support/null_gfx_context.h"
+#include "support/cNullGfxContext.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ protected:
             m_pointers.push_back(m_records.back().get());
         }
     }
-    NullGfxContext m_gfx;
+    cNullGfxContext m_gfx;
     RecordingSync m_sync;
     cModuleInput m_input;
     std::vector<std::unique_ptr<TimeReadingScene>> m_scenes;

@@ -4,7 +4,7 @@
 #include "host/glWindow.h"
 #include "host/windowProc.h"
 
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // failed loads reported and kept as records without scene, and separate module state per plug-in.
 #include "host/moduleLoader.h"
 
-#include "host/file_helpers.h"
-#include "platform/dynamic_library.h"
+#include "host/fileHelpers.h"
+#include "platform/dynamicLibrary.h"
 #include "post/post_common.h"
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
         return {m_loader.get(), testing::internal::GetCapturedStderr()};
     }
 
-    TempDir m_dir;
+    cTempDir m_dir;
     std::unique_ptr<ModuleLoader> m_loader;
 };
 

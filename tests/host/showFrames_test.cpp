@@ -4,7 +4,7 @@
 
 #include "contract/iSync.h"
 #include "post/post_common.h"
-#include "support/recording_gfx_context.h"
+#include "support/recordingGfxContext.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ private:
 
 class NamedScene final : public cRenderModuleBase {
 public:
-    explicit NamedScene(std::string name, RecordingGfxContext* gfx) : m_name(std::move(name)), m_gfx(gfx) {}
+    explicit NamedScene(std::string name, cRecordingGfxContext* gfx) : m_name(std::move(name)), m_gfx(gfx) {}
     void init(iModuleInput*) override {}
     void render(iModuleInput*) override { m_gfx->record("render " + m_name); }
     void reserved() override {}
@@ -46,7 +46,7 @@ public:
 
 private:
     std::string m_name;
-    RecordingGfxContext* m_gfx;
+    cRecordingGfxContext* m_gfx;
 };
 
 class LayersTest : public testing::Test {
@@ -69,7 +69,7 @@ protected:
         return order;
     }
 
-    RecordingGfxContext m_gfx;
+    cRecordingGfxContext m_gfx;
     TableSync m_sync;
     FixedInput m_input{&m_gfx, &m_sync};
     std::vector<std::unique_ptr<NamedScene>> m_scenes;
@@ -113,13 +113,13 @@ TEST_F(LayersTest, MoreThanSixteenScenesDrawTheFirstSixteenAndWarnOnce) {
     EXPECT_EQ(order.back(), "s15");
 }
 
-std::vector<std::string> barExtents(RecordingGfxContext& gfx) {
+std::vector<std::string> barExtents(cRecordingGfxContext& gfx) {
     std::vector<std::string> quads = gfx.callsStartingWith("drawQuad");
     return quads;
 }
 
 TEST(LoadingScreen, BarGrowsFromFromTowardsToOverSixteenFrames) {
-    RecordingGfxContext gfx;
+    cRecordingGfxContext gfx;
     static int presents = 0;
     presents = 0;
     FrameHooks hooks;
@@ -140,7 +140,7 @@ TEST(LoadingScreen, BarGrowsFromFromTowardsToOverSixteenFrames) {
 }
 
 TEST(LoadingScreen, FadeDarkensOverThirtyFramesUnderTheDestinationBlend) {
-    RecordingGfxContext gfx;
+    cRecordingGfxContext gfx;
     // A state of the caller's that every field of the fade would change.
     RenderState before{};
     before.depthWrite = 1;
@@ -150,7 +150,7 @@ TEST(LoadingScreen, FadeDarkensOverThirtyFramesUnderTheDestinationBlend) {
     setBlendFactors(before, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendOneMinusSrcAlpha);
     gfx.renderState() = before;
 
-    const Texture picture = RecordingGfxContext::textureOf(7, 1920, 817);
+    const Texture picture = cRecordingGfxContext::textureOf(7, 1920, 817);
     fadeOutLoadingScreen(&gfx, const_cast<Texture*>(&picture), FrameHooks{});
     const std::vector<std::string> colours = gfx.callsStartingWith("setVector(unlit, color");
     ASSERT_EQ(colours.size(), 30u);
@@ -159,13 +159,13 @@ TEST(LoadingScreen, FadeDarkensOverThirtyFramesUnderTheDestinationBlend) {
 
     // Each darkening quad is drawn under the post state with colour factors ZERO and
     // ONE_MINUS_SRC_ALPHA and alpha factors ONE and ONE, whole word compared.
-    RecordingGfxContext reference;
+    cRecordingGfxContext reference;
     reference.renderState() = before;
     post_set_state(&reference);
     setBlendWord(reference.renderState(), 0x1150);
     const uint64_t fadeState = renderStateBits(reference.renderState());
     int quads = 0;
-    for (const RecordingGfxContext::Draw& draw : gfx.draws) {
+    for (const cRecordingGfxContext::Draw& draw : gfx.draws) {
         if (draw.call.rfind("drawQuad(", 0) == 0) {
             ++quads;
             EXPECT_EQ(draw.state, fadeState) << draw.call;

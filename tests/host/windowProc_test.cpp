@@ -1,10 +1,10 @@
 // The window's keys: what each logs, what it toggles and which end the process.
 #include "host/windowProc.h"
 
-#include "platform/platform_window.h"
+#include "platform/platformWindow.h"
 #include "sound/cSoundModule_bass.h"
-#include "support/temp_dir.h"
-#include "support/test_audio.h"
+#include "support/cTempDir.h"
+#include "support/testAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ Logged handle(const std::vector<platform::Event>& events) {
 
 TEST(WindowProc, MuteTogglesTheMusicVolumeAndLogsEachState) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.file("music.ogg");
     ASSERT_TRUE(writeBytes(path, makeSineOgg(1.0, 440.0, 0.5f, 44100, 2)));
     cSoundModule_bass player;

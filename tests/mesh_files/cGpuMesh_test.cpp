@@ -3,9 +3,9 @@
 // bindings a mask selects, and draws of index ranges.
 #include "mesh_files/cGpuMesh.h"
 
-#include "mesh_files/buffer_gl_fake.h"
-#include "support/gl_recorder.h"
-#include "support/null_gfx_context.h"
+#include "mesh_files/bufferGlFake.h"
+#include "support/glRecorder.h"
+#include "support/cNullGfxContext.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@ namespace {
 using Calls = std::vector<std::string>;
 using Floats = std::vector<float>;
 
-class CountingContext : public NullGfxContext {
+class CountingContext : public cNullGfxContext {
 public:
     void applyRenderState() override {
         ++applied;
-        GlRecorder::record("applyRenderState");
+        cGlRecorder::record("applyRenderState");
     }
     int applied = 0;
 };
@@ -55,7 +55,7 @@ constexpr GLuint kNormals = 3;
 constexpr GLuint kTexCoords = 4;
 
 TEST(GpuMesh, AllMeshesShareBuffersAlignedByVertex) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     const cImportedScene scene = twoMeshScene();
     const auto gpu = cGpuMesh::build(scene);
@@ -94,7 +94,7 @@ TEST(GpuMesh, AllMeshesShareBuffersAlignedByVertex) {
 }
 
 TEST(GpuMesh, TheMaskSelectsTheAttributesBoundAndUnbound) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     const auto gpu = cGpuMesh::build(twoMeshScene());
     CountingContext gfx;
@@ -125,7 +125,7 @@ TEST(GpuMesh, TheMaskSelectsTheAttributesBoundAndUnbound) {
 }
 
 TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRangeWhileBound) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     const auto gpu = cGpuMesh::build(twoMeshScene());
     CountingContext gfx;
@@ -165,7 +165,7 @@ TEST(GpuMesh, DrawIssuesOneDrawOverTheMeshRangeWhileBound) {
 }
 
 TEST(GpuMesh, DestroyingTheMeshDeletesEveryBuffer) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     auto gpu = cGpuMesh::build(twoMeshScene());
     ASSERT_NE(gpu, nullptr);
@@ -177,7 +177,7 @@ TEST(GpuMesh, DestroyingTheMeshDeletesEveryBuffer) {
 }
 
 TEST(GpuMesh, BuffersTheDriverWillNotMapAreLeftUnwritten) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     bufferfake::state().refuseMaps = true;
     const auto gpu = cGpuMesh::build(twoMeshScene());
@@ -187,7 +187,7 @@ TEST(GpuMesh, BuffersTheDriverWillNotMapAreLeftUnwritten) {
 }
 
 TEST(GpuMesh, AnEmptySceneBuildsEmptyBuffers) {
-    GlRecorder recorder;
+    cGlRecorder recorder;
     bufferfake::install();
     const auto gpu = cGpuMesh::build(cImportedScene());
     ASSERT_NE(gpu, nullptr);

@@ -4,7 +4,7 @@
 // garbage). The fatal exits run in child processes.
 #include "mesh_files/obj/cObjLoader.h"
 
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -443,7 +443,7 @@ TEST(ObjLoader, UnifyIndicesGivesEachPositionTheDataOfItsFirstUse) {
 }
 
 TEST(ObjLoaderFile, LoadFileReportsProgressAndStartsEachFileAfresh) {
-    TempDir dir;
+    cTempDir dir;
     const std::string withAll =
         dir.write("all.obj", std::string(kTriangle) + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n");
     const std::string plain = dir.write("plain.obj", std::string(kTriangle) + "f 1/1/1 2/1/1 3/1/1");
@@ -469,7 +469,7 @@ TEST(ObjLoaderFile, LoadFileReportsProgressAndStartsEachFileAfresh) {
 }
 
 TEST(ObjLoaderFile, MeshBoundsCoverTheUsedPositions) {
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.write("box.obj", "v -1 2 -3\nv 4 -5 6\nv 0 0 0\nv 100 100 100\nf 1 2 3\n");
     std::ostringstream out;
     ObjMesh mesh;
@@ -491,7 +491,7 @@ TEST(ObjLoaderDeathTest, AnEmptyPathEndsTheProcess) {
 }
 
 TEST(ObjLoaderDeathTest, AFileThatCannotBeReadEndsTheProcess) {
-    TempDir dir;
+    cTempDir dir;
     const std::string missing = dir.file("missing.obj");
     EXPECT_EXIT(cObjLoader().load_file(missing), testing::ExitedWithCode(kExitMinusOne),
                 "^File not found: \"" + missing + " in cObjLoader::load_file\\(\\.\\.\\)\n$");

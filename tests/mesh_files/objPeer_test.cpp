@@ -3,7 +3,7 @@
 // difference means one of the two reads the file differently.
 #include "mesh_files/obj/objMesh.h"
 
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
@@ -133,7 +133,7 @@ TEST(ObjPeer, TriangleCountsAndBoundsMatchAssimpsObjImporter) {
         {"twelve_sided_prism.obj", prism(12, 0.5f, -1.5f), 2 * 10 + 12 * 2},
         {"mixed_grid.obj", mixedGrid(7, 5), 7 * 5 * 2},
     };
-    TempDir dir;
+    cTempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, c.text);

@@ -6,8 +6,8 @@
 
 #include "mesh_files/sceneAnimation.h"
 
-#include "collada_fixture.h"
-#include "support/temp_dir.h"
+#include "colladaFixture.h"
+#include "support/cTempDir.h"
 
 #include <assimp/cimport.h>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct Imported {
     std::string log; // standard output during the import
 };
 
-Imported importDocument(const TempDir& dir, const std::string& name, const std::string& document) {
+Imported importDocument(const cTempDir& dir, const std::string& name, const std::string& document) {
     const std::string path = dir.write(name, document);
     testing::internal::CaptureStdout();
     Imported imported;
@@ -54,7 +54,7 @@ const SceneChannel* channelOf(const cImportedScene& scene, const std::string& no
 }
 
 TEST(SceneImport, OneNodeWithOneTriangle) {
-    TempDir dir;
+    cTempDir dir;
     // Row-major in the file: translation (1, 2, 3) in the last column.
     const Imported imported = importDocument(
         dir, "one.dae", collada::document({{"A", "1 0 0 1 0 1 0 2 0 0 1 3 0 0 0 1", {"tri"}, {}}}));
@@ -89,7 +89,7 @@ TEST(SceneImport, OneNodeWithOneTriangle) {
 }
 
 TEST(SceneImport, NodesAreInPreOrderAndASharedMeshIsConvertedForEachUse) {
-    TempDir dir;
+    cTempDir dir;
     const Imported imported =
         importDocument(dir, "tree.dae",
                        collada::document({{"A", "", {"tri"}, {{"A1", "", {}, {}}, {"A2", "", {"tri"}, {}}}},
@@ -106,7 +106,7 @@ TEST(SceneImport, NodesAreInPreOrderAndASharedMeshIsConvertedForEachUse) {
 }
 
 TEST(SceneImport, KeyTimesOfEveryAnimationAreDividedByTheLongestDuration) {
-    TempDir dir;
+    cTempDir dir;
     // Two channels each, so Assimp keeps the animations apart.
     const Imported imported = importDocument(
         dir, "two_animations.dae",
@@ -143,7 +143,7 @@ TEST(SceneImport, KeyTimesOfEveryAnimationAreDividedByTheLongestDuration) {
 }
 
 TEST(SceneImport, KeysAtZeroOneAndThreeAreNormalisedAndInterpolated) {
-    TempDir dir;
+    cTempDir dir;
     const Imported imported =
         importDocument(dir, "keys.dae",
                        collada::document({{"A", "", {"tri"}, {}}},
@@ -168,7 +168,7 @@ TEST(SceneImport, KeysAtZeroOneAndThreeAreNormalisedAndInterpolated) {
 }
 
 TEST(SceneImport, VertexColoursAreReportedAndDropped) {
-    TempDir dir;
+    cTempDir dir;
     const Imported imported =
         importDocument(dir, "colours.dae", collada::document({{"A", "", {"coloured"}, {}}}));
     EXPECT_NE(imported.log.find("# WARN: mesh \"coloured\" has vertex-colors, but not read...\n"),
@@ -179,7 +179,7 @@ TEST(SceneImport, VertexColoursAreReportedAndDropped) {
 }
 
 TEST(SceneImport, BoundsAreMeasuredUnderTheNodeTransforms) {
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.write(
         "bounds.dae",
         collada::document({{"A", "2 0 0 1 0 2 0 2 0 0 2 3 0 0 0 1", {"tri"}, {}}, {"B", "", {"tri"}, {}}}));
@@ -200,7 +200,7 @@ TEST(SceneImport, BoundsAreMeasuredUnderTheNodeTransforms) {
 constexpr int kExitMinusOne = 255;
 
 TEST(SceneImportDeathTest, AFileAssimpCannotImportEndsTheProcess) {
-    TempDir dir;
+    cTempDir dir;
     const std::string garbage = dir.write("garbage.dae", "<COLLADA><this is not a scene");
     const std::string missing = dir.file("missing.dae");
     for (const std::string& path : {garbage, missing}) {

@@ -4,7 +4,7 @@
 #include "post/post_effects.h"
 #include "post/post_programs.h"
 #include "support/post_states.h"
-#include "support/recording_gfx_context.h"
+#include "support/recordingGfxContext.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@
 namespace {
 
 // Also keeps the render state in force at each full-screen draw.
-class StateRecordingGfx : public RecordingGfxContext {
+class StateRecordingGfx : public cRecordingGfxContext {
 public:
-    using RecordingGfxContext::RecordingGfxContext;
+    using cRecordingGfxContext::cRecordingGfxContext;
     void drawFullscreenQuad() override {
         drawStates.push_back(renderState());
-        RecordingGfxContext::drawFullscreenQuad();
+        cRecordingGfxContext::drawFullscreenQuad();
     }
     std::vector<RenderState> drawStates;
 };
@@ -77,14 +77,14 @@ protected:
     static void SetUpTestSuite() {
         // Runs every loader once, so the recordings below hold only the effects' own calls. The
         // context lives as long as the process because the noise texture it made stays in use.
-        static RecordingGfxContext loaderContext;
+        static cRecordingGfxContext loaderContext;
         post_load_all(&loaderContext);
     }
 
     void SetUp() override { gfx.renderState() = callerState(); }
 
     StateRecordingGfx gfx{1920, 1080};
-    Texture input = RecordingGfxContext::textureOf(7, 1920, 1080);
+    Texture input = cRecordingGfxContext::textureOf(7, 1920, 1080);
 };
 
 using Effect = std::function<void(igfxContext*, const Texture*, PostTarget&)>;
@@ -107,7 +107,7 @@ TEST_F(PostEffectsTest, SinglePassEffectsSetTheirUniformsInOrderAroundOneDraw) {
     static const float kHslFull[3] = {1.0f, 0.5f, -0.25f};
     static const float kHslHalf[3] = {0.5f, 0.0f, 0.0f};
     static const float kRadius[1] = {6.0f};
-    static Texture lut = RecordingGfxContext::textureOf(9, 256, 1);
+    static Texture lut = cRecordingGfxContext::textureOf(9, 256, 1);
     const float w = 1920.0f;
     const float h = 1080.0f;
     const std::vector<SinglePass> rows = {
@@ -273,7 +273,7 @@ TEST_F(PostEffectsTest, SinglePassEffectsSetTheirUniformsInOrderAroundOneDraw) {
         SCOPED_TRACE(row.name);
         StateRecordingGfx recorder(1920, 1080);
         recorder.renderState() = callerState();
-        FakeRenderTarget* target = recorder.makeTarget(row.outWidth, row.outWidth * 9 / 16);
+        cFakeRenderTarget* target = recorder.makeTarget(row.outWidth, row.outWidth * 9 / 16);
         PostTarget out = target;
         row.run(&recorder, &input, out);
 
@@ -292,7 +292,7 @@ TEST_F(PostEffectsTest, SinglePassEffectsSetTheirUniformsInOrderAroundOneDraw) {
 
 TEST_F(PostEffectsTest, GrainTakesTwoDrawsFromTheRandomTableFirstOneScaledBy23) {
     ASSERT_NE(post_noise_texture, nullptr);
-    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    cFakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     const uint32_t noise = post_noise_texture->name;
     const float tilesX = 1920.0f / static_cast<float>(post_noise_texture->width);
@@ -317,8 +317,8 @@ TEST_F(PostEffectsTest, GrainTakesTwoDrawsFromTheRandomTableFirstOneScaledBy23) 
 }
 
 TEST_F(PostEffectsTest, DepthOfFieldReadsColourAndDepthOfItsInputTargetBeforePushing) {
-    FakeRenderTarget* source = gfx.makeTarget(1280, 544);
-    FakeRenderTarget* target = gfx.makeTarget(1280, 544);
+    cFakeRenderTarget* source = gfx.makeTarget(1280, 544);
+    cFakeRenderTarget* target = gfx.makeTarget(1280, 544);
     PostTarget in = source;
     PostTarget out = target;
     post_dof(&gfx, in, out, 0.4f, 8.0f);
@@ -337,8 +337,8 @@ TEST_F(PostEffectsTest, DepthOfFieldReadsColourAndDepthOfItsInputTargetBeforePus
 }
 
 TEST_F(PostEffectsTest, DirBlurSelectsItsProgramOnceAndGoesThroughOneTargetOfTheInputsSize) {
-    Texture small = RecordingGfxContext::textureOf(8, 240, 135);
-    FakeRenderTarget* target = gfx.makeTarget(240, 135);
+    Texture small = cRecordingGfxContext::textureOf(8, 240, 135);
+    cFakeRenderTarget* target = gfx.makeTarget(240, 135);
     PostTarget out = target;
     post_dir_blur(&gfx, &small, out, 3.5f, 4.0f);
     const std::vector<std::string> expected = {"pushRenderState",
@@ -365,7 +365,7 @@ TEST_F(PostEffectsTest, DirBlurSelectsItsProgramOnceAndGoesThroughOneTargetOfThe
 }
 
 TEST_F(PostEffectsTest, DirBlurInPlaceReadsTheTargetsOwnTextureOnlyInTheFirstPass) {
-    FakeRenderTarget* target = gfx.makeTarget(640, 272);
+    cFakeRenderTarget* target = gfx.makeTarget(640, 272);
     PostTarget out = target;
     post_dir_blur_rt(&gfx, out, 0.0f, 2.0f);
     EXPECT_EQ(passesOf(gfx.calls),
@@ -378,8 +378,8 @@ TEST_F(PostEffectsTest, FxaaThresholdsAreFixedWhateverTheSubpixelAmount) {
     for (const float subpix : {0.0f, 0.75f, 1.0f}) {
         SCOPED_TRACE("subpix " + recordedFloat(subpix));
         StateRecordingGfx recorder(1280, 544);
-        Texture frame = RecordingGfxContext::textureOf(7, 1280, 544);
-        FakeRenderTarget* target = recorder.makeTarget(1280, 544);
+        Texture frame = cRecordingGfxContext::textureOf(7, 1280, 544);
+        cFakeRenderTarget* target = recorder.makeTarget(1280, 544);
         PostTarget out = target;
         post_fxaa(&recorder, &frame, out, subpix);
         // The quality pass reads the input itself: no preparing pass, no temporary target.
@@ -400,7 +400,7 @@ TEST_F(PostEffectsTest, FxaaThresholdsAreFixedWhateverTheSubpixelAmount) {
 }
 
 TEST_F(PostEffectsTest, FxaaOfATargetsOwnTextureReadsACopyOfIt) {
-    FakeRenderTarget* target = gfx.makeTarget(1280, 544);
+    cFakeRenderTarget* target = gfx.makeTarget(1280, 544);
     PostTarget out = target;
     post_fxaa(&gfx, out->texture(), out, 0.75f);
     EXPECT_EQ(passesOf(gfx.calls),
@@ -410,7 +410,7 @@ TEST_F(PostEffectsTest, FxaaOfATargetsOwnTextureReadsACopyOfIt) {
 }
 
 TEST_F(PostEffectsTest, UnsharpBlursAnEighthSizeCopyOfTheScreenAndMasksAgainstIt) {
-    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    cFakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     post_unsharp(&gfx, &input, out, 0.6f, 1.0f);
     EXPECT_EQ(only(gfx.calls, "temp"),
@@ -455,7 +455,7 @@ TEST_F(PostEffectsTest, MultiPassEffectsWithoutAnInputDrawNothingAndLogOneLine) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StateRecordingGfx recorder(1920, 1080);
-        FakeRenderTarget* target = recorder.makeTarget(1920, 1080);
+        cFakeRenderTarget* target = recorder.makeTarget(1920, 1080);
         PostTarget out = target;
         testing::internal::CaptureStderr();
         row.run(&recorder, nullptr, out);
@@ -469,7 +469,7 @@ TEST_F(PostEffectsTest, UnsharpOnAScreenUnderEightPixelsDrawsNothingAndLogsOneLi
     for (const auto& [width, height] : {std::pair{7, 200}, std::pair{200, 7}, std::pair{1, 1}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         StateRecordingGfx recorder(width, height);
-        FakeRenderTarget* target = recorder.makeTarget(width, height);
+        cFakeRenderTarget* target = recorder.makeTarget(width, height);
         PostTarget out = target;
         testing::internal::CaptureStderr();
         post_unsharp(&recorder, &input, out, 1.0f, 1.0f);
@@ -480,7 +480,7 @@ TEST_F(PostEffectsTest, UnsharpOnAScreenUnderEightPixelsDrawsNothingAndLogsOneLi
     }
     // Eight pixels is enough: the eighth-size level has one.
     StateRecordingGfx recorder(8, 8);
-    FakeRenderTarget* target = recorder.makeTarget(8, 8);
+    cFakeRenderTarget* target = recorder.makeTarget(8, 8);
     PostTarget out = target;
     post_unsharp(&recorder, &input, out, 1.0f, 1.0f);
     EXPECT_EQ(passesOf(recorder.calls).size(), 6u);
@@ -489,7 +489,7 @@ TEST_F(PostEffectsTest, UnsharpOnAScreenUnderEightPixelsDrawsNothingAndLogsOneLi
 class GlowTest : public PostEffectsTest {
 protected:
     void runGlow(float spread) {
-        FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+        cFakeRenderTarget* target = gfx.makeTarget(1920, 1080);
         PostTarget out = target;
         post_glow(&gfx, &input, out, &levels, &weights, 4.0f, spread);
     }
@@ -564,8 +564,8 @@ TEST_F(GlowTest, InputsTooSmallForFiveLevelsAreShownWithoutGlow) {
     for (const auto& [width, height] : {std::pair{31, 200}, std::pair{200, 31}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         StateRecordingGfx recorder(1920, 1080);
-        Texture small = RecordingGfxContext::textureOf(7, width, height);
-        FakeRenderTarget* target = recorder.makeTarget(width, height);
+        Texture small = cRecordingGfxContext::textureOf(7, width, height);
+        cFakeRenderTarget* target = recorder.makeTarget(width, height);
         PostTarget out = target;
         post_glow(&recorder, &small, out, &levels, &weights, 1.0f, 0.0f);
         EXPECT_TRUE(only(recorder.calls, "temp").empty());
@@ -614,7 +614,7 @@ TEST_F(PostEffectsTest, StreaksRunSevenPassesThroughTwoHalfSizeTargetsEvenWithou
         SCOPED_TRACE("dir " + recordedFloat(c.dir[0]) + ", " + recordedFloat(c.dir[1]));
         StateRecordingGfx recorder(1920, 1080);
         recorder.renderState() = callerState();
-        FakeRenderTarget* target = recorder.makeTarget(1920, 1080);
+        cFakeRenderTarget* target = recorder.makeTarget(1920, 1080);
         PostTarget out = target;
         post_streaks(&recorder, &input, out, 1.0f, &levels, c.dir);
         // The bright pass goes into out at full size, the stretch back into out from half size.
@@ -641,7 +641,7 @@ TEST_F(PostEffectsTest, StreaksRunSevenPassesThroughTwoHalfSizeTargetsEvenWithou
 TEST_F(PostEffectsTest, StreaksOfATargetsOwnTextureTakeTheBrightPassThroughAFullSizeTarget) {
     glow_levels levels = {240.0f, 190.0f, 1.3f};
     const float dir[2] = {1.0f, 0.0f};
-    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    cFakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     post_streaks(&gfx, out->texture(), out, 1.0f, &levels, dir);
     const std::vector<std::string> passes = passesOf(gfx.calls);
@@ -657,7 +657,7 @@ TEST_F(PostEffectsTest, StreaksOfATargetsOwnTextureTakeTheBrightPassThroughAFull
 TEST_F(PostEffectsTest, StreaksAddPutsTheStreaksOverTheInputWithTheCallersOpacity) {
     glow_levels levels = {64.0f, 190.0f, 1.0f};
     const float dir[2] = {1.0f, 0.0f};
-    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    cFakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     post_streaks_add(&gfx, &input, out, 1.0f, &levels, 0.9f, dir);
     // The bright pass uses out as its scratch, the stretch stays at half size, and the add pass reads
@@ -679,7 +679,7 @@ TEST_F(PostEffectsTest, StreaksAddPutsTheStreaksOverTheInputWithTheCallersOpacit
 TEST_F(PostEffectsTest, StreaksAddOfATargetsOwnTextureTakesTheBrightPassThroughAFullSizeTarget) {
     glow_levels levels = {64.0f, 190.0f, 1.0f};
     const float dir[2] = {1.0f, 0.0f};
-    FakeRenderTarget* target = gfx.makeTarget(1920, 1080);
+    cFakeRenderTarget* target = gfx.makeTarget(1920, 1080);
     PostTarget out = target;
     post_streaks_add(&gfx, out->texture(), out, 1.0f, &levels, 0.9f, dir);
     const std::vector<std::string> passes = passesOf(gfx.calls);
@@ -732,7 +732,7 @@ TEST_F(PostEffectsTest, EveryEffectLeavesThePoolAndTheStateAsItFoundThem) {
         {"dof",
          [](auto g, auto, auto& o) {
              // The output doubles as the input target here; only the bookkeeping is looked at.
-             PostTarget in = static_cast<RecordingGfxContext*>(g)->makeTarget(1920, 1080);
+             PostTarget in = static_cast<cRecordingGfxContext*>(g)->makeTarget(1920, 1080);
              post_dof(g, in, o, 0.5f, 4.0f);
          }},
     };
@@ -740,7 +740,7 @@ TEST_F(PostEffectsTest, EveryEffectLeavesThePoolAndTheStateAsItFoundThem) {
         SCOPED_TRACE(row.name);
         StateRecordingGfx recorder(1920, 1080);
         recorder.renderState() = callerState();
-        FakeRenderTarget* target = recorder.makeTarget(1920, 1080);
+        cFakeRenderTarget* target = recorder.makeTarget(1920, 1080);
         PostTarget out = target;
         row.run(&recorder, &input, out);
 

@@ -4,10 +4,10 @@
 // are module globals: CTest runs each case in a fresh process, which the start-up cases rely on.
 #include "post/post.h"
 
-#include "effect_textures.h"
+#include "effectTextures.h"
 #include "support/post_states.h"
-#include "support/recording_gfx_context.h"
-#include "support/temp_dir.h"
+#include "support/recordingGfxContext.h"
+#include "support/cTempDir.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -26,27 +26,27 @@ namespace {
 
 // The recorder, plus what its text cannot show: the render state in force at each draw and the exact
 // floats of each vector uniform.
-class PostRecorder : public RecordingGfxContext {
+class PostRecorder : public cRecordingGfxContext {
 public:
     std::vector<uint64_t> drawStates;
     std::map<std::string, std::array<float, 4>> vectors; // by "program/uniform"
 
     void drawFullscreenQuad() override {
         drawStates.push_back(renderStateBits(renderState()));
-        RecordingGfxContext::drawFullscreenQuad();
+        cRecordingGfxContext::drawFullscreenQuad();
     }
     void drawFullscreenQuadUV(const float& u, const float& v) override {
         drawStates.push_back(renderStateBits(renderState()));
-        RecordingGfxContext::drawFullscreenQuadUV(u, v);
+        cRecordingGfxContext::drawFullscreenQuadUV(u, v);
     }
     void drawQuad(const float& x0, const float& y0, const float& x1, const float& y1, const float& u,
                   const float& v) override {
         drawStates.push_back(renderStateBits(renderState()));
-        RecordingGfxContext::drawQuad(x0, y0, x1, y1, u, v);
+        cRecordingGfxContext::drawQuad(x0, y0, x1, y1, u, v);
     }
     void setVector(const std::string& program, const std::string& uniform, const float* v) override {
         vectors[program + "/" + uniform] = {v[0], v[1], v[2], v[3]};
-        RecordingGfxContext::setVector(program, uniform, v);
+        cRecordingGfxContext::setVector(program, uniform, v);
     }
 };
 
@@ -79,9 +79,9 @@ Calls loadsOf(const Calls& calls) {
 // A recorder holding the caller's state, with two input textures and one output target.
 struct Scene {
     PostRecorder gfx;
-    Texture tex = RecordingGfxContext::textureOf(7, 1920, 1080);
-    Texture other = RecordingGfxContext::textureOf(8, 1920, 1080);
-    Texture mask = RecordingGfxContext::textureOf(9, 1920, 1080);
+    Texture tex = cRecordingGfxContext::textureOf(7, 1920, 1080);
+    Texture other = cRecordingGfxContext::textureOf(8, 1920, 1080);
+    Texture mask = cRecordingGfxContext::textureOf(9, 1920, 1080);
     PostTarget out = nullptr;
 
     Scene() {
@@ -162,7 +162,7 @@ TEST(PostCopyFamily, UvclampStopsItsSamplesJustShortOfTheExtent) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to (" +
                      std::to_string(c.u) + ", " + std::to_string(c.v) + ")");
         PostRecorder gfx;
-        const Texture tex = RecordingGfxContext::textureOf(3, c.width, c.height);
+        const Texture tex = cRecordingGfxContext::textureOf(3, c.width, c.height);
         post_passthrough_uvclamp(&gfx, &tex, c.u, c.v);
         const std::array<float, 4> texelsiz = gfx.vectors.at("passthrough_uvclamp/texelsiz");
         // The margin is 0.06125, not a sixteenth: the two differ by several float steps here.
@@ -529,7 +529,7 @@ TEST_F(PostEffectTextures, NoiseIsMidGreyGrainThatTilesWithoutASeam) {
 }
 
 TEST_F(PostEffectTextures, WrittenFilesAre24BitPicturesWithTheGeneratedPixels) {
-    TempDir dir;
+    cTempDir dir;
     std::string error;
     ASSERT_TRUE(effecttextures::writeEffectTextures(dir.path() + "/textures", &error)) << error;
     struct Case {

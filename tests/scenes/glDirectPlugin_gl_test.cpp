@@ -2,10 +2,10 @@
 // table is empty before init (the host's table is not the plug-in's), filled after, and a direct
 // call draws pixels. The show's GL plug-ins load theirs in init too.
 #include "contract/cRenderModuleBase.h"
-#include "gfx/glTable.h"
-#include "platform/dynamic_library.h"
-#include "support/gl_context.h"
-#include "support/null_gfx_context.h"
+#include "gfx/gl/glTable.h"
+#include "platform/dynamicLibrary.h"
+#include "support/glContext.h"
+#include "support/cNullGfxContext.h"
 #include "support/sceneFakes.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST(GlDirectPlugin, LoadsItsTableInInitAndDrawsWithADirectCall) {
 
     EXPECT_FALSE(glLoaded()); // the test's own table is loaded; the plug-in's is not
     cRenderModuleBase* scene = create();
-    NullGfxContext gfx;
+    cNullGfxContext gfx;
     cLoggingSync sync;
     sync.values["gldirect#r"] = 1.0f;
     sync.values["gldirect#g"] = 0.5f;
@@ -70,7 +70,7 @@ TEST(GlDirectPlugin, TheShowsGlPluginsInitAndRenderInAContext) {
         auto create = reinterpret_cast<CreateSceneFunction>(platform::librarySymbol(library, "CreateScene", &error));
         ASSERT_NE(create, nullptr);
         cRenderModuleBase* scene = create();
-        NullGfxContext gfx;
+        cNullGfxContext gfx;
         cLoggingSync sync;
         cFakeModuleInput input(&gfx, &sync);
         testing::internal::CaptureStderr();

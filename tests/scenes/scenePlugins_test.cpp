@@ -2,7 +2,7 @@
 // DeleteScene, makes a scene with its name and deletes it with the argument checks; and two
 // plug-ins built by the same function keep separate copies of the scene helpers' module state.
 #include "contract/cRenderModuleBase.h"
-#include "platform/dynamic_library.h"
+#include "platform/dynamicLibrary.h"
 
 #include <gtest/gtest.h>
 

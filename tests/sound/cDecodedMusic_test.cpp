@@ -3,8 +3,8 @@
 #include "sound/cDecodedMusic.h"
 
 #include "contract/cModuleInput.h"
-#include "support/temp_dir.h"
-#include "support/test_audio.h"
+#include "support/cTempDir.h"
+#include "support/testAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST_F(DecodedMusicTest, ModuleInputReadsTheSpectrumAtTheFramesTime) {
 }
 
 TEST_F(DecodedMusicTest, WavExcerptHasExactlyTheFramesAskedFor) {
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.path() + "/part.wav";
     // Runs 100 frames past the end: those are written as silence.
     const int64_t first = m_music.frames() - 1000;

@@ -2,9 +2,9 @@
 // position in milliseconds, the error names and the fatal exit when no device can be opened.
 #include "sound/cSoundModule_bass.h"
 
-#include "host/file_helpers.h"
-#include "support/temp_dir.h"
-#include "support/test_audio.h"
+#include "host/fileHelpers.h"
+#include "support/cTempDir.h"
+#include "support/testAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
     }
 
     static cSoundModule_bass* s_module;
-    TempDir m_dir;
+    cTempDir m_dir;
 };
 
 cSoundModule_bass* SoundModuleTest::s_module = nullptr;

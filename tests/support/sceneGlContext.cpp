@@ -2,9 +2,9 @@
 #include "support/sceneGlContext.h"
 
 #include "gfx/gfxContext.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 #include "host/glWindow.h"
-#include "support/gl_context.h"
+#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The host's graphics context for scene pixel tests, on the test window (support/gl_context.h), made
+// The host's graphics context for scene pixel tests, on the test window (support/glContext.h), made
 // once per process with the run tree as the current folder, where the data build put the programs,
 // models and pictures. Kept apart from the scene helpers' headers: the engine's model headers
 // declare their own Matrix4.

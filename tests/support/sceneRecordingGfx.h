@@ -5,7 +5,7 @@
 // fakes with readable labels ("rt1", the texture's path, the model's name).
 #pragma once
 
-#include "support/null_gfx_context.h"
+#include "support/cNullGfxContext.h"
 
 #include "contract/iModel.h"
 #include "contract/iRenderTarget.h"
@@ -27,7 +27,7 @@ struct SceneGfxEvent {
     std::string text() const; // one line, for failure messages
 };
 
-class cSceneRecordingGfx : public NullGfxContext {
+class cSceneRecordingGfx : public cNullGfxContext {
 public:
     explicit cSceneRecordingGfx(int32_t width = 1280, int32_t height = 544);
     ~cSceneRecordingGfx() override;

@@ -2,8 +2,8 @@
 // exact-case names, the open line and corrupt files.
 #include "sync/cSyncRocket.h"
 
-#include "host/file_helpers.h"
-#include "support/temp_dir.h"
+#include "host/fileHelpers.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST(SyncRocket, OpenLogsTheFolderAndTheCurrentDirectory) {
 }
 
 TEST(SyncRocket, ReadsRealFilesThroughTheStandardFileAccess) {
-    TempDir dir;
+    cTempDir dir;
     const std::vector<uint8_t> bytes = serializeTrack({{0, 0.0f, kSyncRamp}, {10, 1.0f, kSyncStep}});
     std::ofstream(dir.file("_ramp#x.track"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -3,8 +3,8 @@
 // ended process) for files that cannot be read or yield nothing.
 #include "modelCommand.h"
 
-#include "mesh_files/collada_fixture.h"
-#include "support/temp_dir.h"
+#include "mesh_files/colladaFixture.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ ToolRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::
 }
 
 TEST(ModelCommand, InfoReportsTheModelAsTheShowLoadsIt) {
-    TempDir dir;
+    cTempDir dir;
     // A unit square of two quads in two material groups; the second quad's corner 6 is split by
     // its texture coordinate.
     const std::string path =
@@ -52,7 +52,7 @@ TEST(ModelCommand, InfoReportsTheModelAsTheShowLoadsIt) {
 }
 
 TEST(ModelCommand, FilesThatGiveNoModelExitNonZeroWithTheirLogLines) {
-    TempDir dir;
+    cTempDir dir;
     struct Case {
         const char* what;
         std::string path;
@@ -78,7 +78,7 @@ TEST(ModelCommand, FilesThatGiveNoModelExitNonZeroWithTheirLogLines) {
 }
 
 TEST(SceneCommand, InfoListsNodesMeshesAndChannels) {
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.write(
         "scene.dae",
         collada::document(
@@ -100,7 +100,7 @@ TEST(SceneCommand, InfoListsNodesMeshesAndChannels) {
 }
 
 TEST(SceneCommand, FilesAssimpCannotImportExitNonZero) {
-    TempDir dir;
+    cTempDir dir;
     const std::string garbage = dir.write("garbage.dae", "<COLLADA><broken");
     const ToolRun r = run(runSceneCommand, {"info", garbage});
     EXPECT_EQ(r.code, 1);

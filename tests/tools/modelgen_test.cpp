@@ -12,7 +12,7 @@
 
 #include "mesh_files/sceneAnimation.h"
 #include "mesh_files/sceneImport.h"
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ struct Orientation {
     int degenerate = 0;
 };
 
-Orientation orientationOf(const GenMesh& mesh) {
+Orientation orientationOf(const cGenMesh& mesh) {
     Orientation result;
     for (const auto& t : mesh.triangles()) {
         const Vec3 a = mesh.positions()[t[0]];
@@ -62,7 +62,7 @@ TEST(Modelgen, EveryShapeFacesWhereItsNormalsPoint) {
     text.chunk = 1.5f;
     const struct Case {
         const char* what;
-        GenMesh mesh;
+        cGenMesh mesh;
         int poleTriangles; // a sphere's pole rows have no degenerate triangles left
     } cases[] = {
         {"box", makeBox({-1, -2, -3}, {1, 2, 3}), 0},
@@ -84,8 +84,8 @@ TEST(Modelgen, EveryShapeFacesWhereItsNormalsPoint) {
 }
 
 TEST(Modelgen, InsideOutSphereFacesItsCentreAndKeepsItsTextureCoordinates) {
-    const GenMesh outside = makeSphere(10, 8, 16, false);
-    const GenMesh inside = makeSphere(10, 8, 16, true);
+    const cGenMesh outside = makeSphere(10, 8, 16, false);
+    const cGenMesh inside = makeSphere(10, 8, 16, true);
     ASSERT_EQ(inside.positions().size(), outside.positions().size());
     for (size_t v = 0; v < inside.positions().size(); ++v) {
         const Vec3 p = inside.positions()[v];
@@ -100,7 +100,7 @@ TEST(Modelgen, InsideOutSphereFacesItsCentreAndKeepsItsTextureCoordinates) {
 TEST(Modelgen, PiecesHoldEveryTriangleOnceAroundTheirCentres) {
     TextStyle style;
     style.chunk = 1.6f;
-    const GenMesh text = makeStrokeTextMesh("KLAVIK", style);
+    const cGenMesh text = makeStrokeTextMesh("KLAVIK", style);
     const std::vector<MeshPiece> pieces = splitIntoPieces(text, 2.0f);
     ASSERT_GE(pieces.size(), 10u);
     size_t triangles = 0;
@@ -148,7 +148,7 @@ TEST(Modelgen, RotationAndScaleKeysComeBackThroughTheImportInterpolated) {
     std::string error;
     const std::string text = colladaText(model, &error);
     ASSERT_FALSE(text.empty()) << error;
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.write("keys.dae", text);
 
     testing::internal::CaptureStdout();
@@ -191,8 +191,8 @@ std::string readBytes(const std::filesystem::path& path) {
 }
 
 TEST(Modelgen, TheShowsModelsAreTheSameBytesOnEveryRun) {
-    TempDir first;
-    TempDir second;
+    cTempDir first;
+    cTempDir second;
     std::ostringstream log;
     std::string error;
     ASSERT_TRUE(writeShowModels(first.path(), log, &error)) << error;
@@ -208,7 +208,7 @@ TEST(Modelgen, TheShowsModelsAreTheSameBytesOnEveryRun) {
 }
 
 TEST(Modelgen, ObjTextListsOneOfEachAttributePerVertexAndGroupsFaces) {
-    GenMesh mesh;
+    cGenMesh mesh;
     mesh.setGroup(0);
     mesh.append(makeBox({0, 0, 0}, {1, 1, 1}));
     mesh.setGroup(3);

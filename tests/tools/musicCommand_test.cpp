@@ -3,9 +3,9 @@
 // damaged copies of a real file.
 #include "musicCommand.h"
 
-#include "support/temp_dir.h"
-#include "support/test_audio.h"
-#include "vorbis_writer.h"
+#include "support/cTempDir.h"
+#include "support/testAudio.h"
+#include "vorbisWriter.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(MusicInfo, SineLevelsPerPhrase) {
     };
     for (const Case c : {Case{0.5f, 44100, 2}, Case{0.1f, 22050, 1}}) {
         SCOPED_TRACE(std::to_string(c.amplitude) + " at " + std::to_string(c.rate) + " Hz");
-        TempDir dir;
+        cTempDir dir;
         const std::string file = dir.file("sine.ogg");
         ASSERT_TRUE(writeBytes(file, exactSineOgg(30.0, c.amplitude, c.rate, c.channels)));
         const ToolRun run = music({"info", file});
@@ -119,7 +119,7 @@ TEST(MusicInfo, SineLevelsPerPhrase) {
 }
 
 TEST(MusicInfo, SilenceReadsMinusInfinity) {
-    TempDir dir;
+    cTempDir dir;
     const std::string file = dir.file("silence.ogg");
     ASSERT_TRUE(writeBytes(file, makeSineOgg(3.0, 1000.0, 0.0f, 44100, 2)));
     const ToolRun run = music({"info", file});
@@ -131,7 +131,7 @@ TEST(MusicInfo, SilenceReadsMinusInfinity) {
 }
 
 TEST(MusicCommands, FilesThatAreNotOggVorbisGiveOneErrorLine) {
-    TempDir dir;
+    cTempDir dir;
     const std::vector<uint8_t> ogg = shortOgg();
     std::vector<uint8_t> random(5000);
     uint32_t state = 12345;
@@ -175,7 +175,7 @@ TEST(MusicCommands, FilesThatAreNotOggVorbisGiveOneErrorLine) {
 TEST(MusicCommands, DamagedFilesNeverCrash) {
     // Bytes flipped all over a real file, and the file cut at many lengths: every run ends with
     // exit code 0 (what could be decoded) or 1 (an error line), never a crash or a hang.
-    TempDir dir;
+    cTempDir dir;
     const std::vector<uint8_t> ogg = shortOgg();
     const std::string file = dir.file("damaged.ogg");
     uint32_t state = 99;
@@ -201,7 +201,7 @@ TEST(MusicCommands, DamagedFilesNeverCrash) {
 }
 
 TEST(MusicCommands, UsageErrorsExitWithTwo) {
-    TempDir dir;
+    cTempDir dir;
     const std::string file = dir.file("sine.ogg");
     ASSERT_TRUE(writeBytes(file, shortOgg()));
     const std::vector<std::vector<std::string>> cases = {
@@ -266,7 +266,7 @@ TEST_F(Spectrogram, ToneSitsOnItsRowOfTheLogAxis) {
     for (const int bin : {10, 93, 743}) {
         const double hz = bin * 44100.0 / 4096.0;
         SCOPED_TRACE(std::to_string(hz) + " Hz");
-        TempDir dir;
+        cTempDir dir;
         const std::string file = dir.file("tone.ogg");
         const std::string png = dir.file("tone.png");
         ASSERT_TRUE(writeBytes(file, makeSineOgg(20.0, hz, 0.5f, 44100, 2)));
@@ -295,7 +295,7 @@ TEST_F(Spectrogram, ToneSitsOnItsRowOfTheLogAxis) {
 }
 
 TEST_F(Spectrogram, BarGridIsDrawnOverThePicture) {
-    TempDir dir;
+    cTempDir dir;
     const std::string file = dir.file("quiet.ogg");
     const std::string png = dir.file("grid.png");
     ASSERT_TRUE(writeBytes(file, makeSineOgg(30.0, 1000.0, 0.0f, 44100, 1)));

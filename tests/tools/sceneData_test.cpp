@@ -8,7 +8,7 @@
 #include "modelCommand.h"
 #include "sceneFiles.h"
 
-#include "gfx/image.h"
+#include "gfx/cImage.h"
 #include "mesh_files/obj/objMesh.h"
 #include "mesh_files/sceneAnimation.h"
 #include "mesh_files/sceneImport.h"

@@ -3,7 +3,7 @@
 // cache keeps only for power-of-two sides).
 #include "gfx/textures.h"
 
-#include "support/gl_context.h"
+#include "support/glContext.h"
 
 #include <gtest/gtest.h>
 

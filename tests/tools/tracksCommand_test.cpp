@@ -2,7 +2,7 @@
 // nothing at all, dump then build gives identical bytes, eval prints what the show sees, plot draws.
 #include "tracksCommand.h"
 
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ const char* const kSheet = "track raymarch#layer\n"
                            "  17:1   0.25\n";
 
 TEST(TracksCommand, BuildWritesOneFileNamedAsTheShowReadsIt) {
-    TempDir dir;
+    cTempDir dir;
     const std::string sheet = dir.write("show.sheet", kSheet);
     const ToolRun run = tracks({"build", sheet, "-o", dir.file("sync")});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -65,7 +65,7 @@ TEST(TracksCommand, BuildWritesOneFileNamedAsTheShowReadsIt) {
 }
 
 TEST(TracksCommand, DumpThenBuildGivesIdenticalBytes) {
-    TempDir dir;
+    cTempDir dir;
     const std::string sheet = dir.write("show.sheet", kSheet);
     ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("first")}).code, 0);
     const ToolRun dumped = tracks({"dump", dir.file("first")});
@@ -85,7 +85,7 @@ TEST(TracksCommand, DumpThenBuildGivesIdenticalBytes) {
 }
 
 TEST(TracksCommand, BuildWithAnyErrorWritesNothingAndSaysWhere) {
-    TempDir dir;
+    cTempDir dir;
     const std::string good = dir.write("good.sheet", kSheet);
     const std::string bad = dir.write("bad.sheet", "track other\n  2:1 1\n  1:1 2\n");
     const ToolRun run = tracks({"build", good, bad, "-o", dir.file("sync")});
@@ -107,7 +107,7 @@ TEST(TracksCommand, BuildWithAnyErrorWritesNothingAndSaysWhere) {
 }
 
 TEST(TracksCommand, PruneRemovesTracksNoSheetDefines) {
-    TempDir dir;
+    cTempDir dir;
     const std::string sheet = dir.write("show.sheet", kSheet);
     std::filesystem::create_directory(dir.file("sync"));
     dir.write("sync/_old#gone.track", "x");
@@ -118,7 +118,7 @@ TEST(TracksCommand, PruneRemovesTracksNoSheetDefines) {
 }
 
 TEST(TracksCommand, EvalPrintsWhatTheShowSeesWithNineDigits) {
-    TempDir dir;
+    cTempDir dir;
     const std::string sheet = dir.write("show.sheet", kSheet);
     ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("sync")}).code, 0);
     // Bar 9 starts at 13714.29 ms; the speed track rises linearly from 0.5 to 2 over bars 1 to 9
@@ -131,7 +131,7 @@ TEST(TracksCommand, EvalPrintsWhatTheShowSeesWithNineDigits) {
 }
 
 TEST(TracksCommand, DumpReportsCorruptFiles) {
-    TempDir dir;
+    cTempDir dir;
     const std::string path = dir.write("_bad.track", std::string("\x05\x00\x00\x00", 4));
     const ToolRun run = tracks({"dump", path});
     EXPECT_NE(run.code, 0);
@@ -139,7 +139,7 @@ TEST(TracksCommand, DumpReportsCorruptFiles) {
 }
 
 TEST(TracksCommand, PlotDrawsAPictureOfTheTracks) {
-    TempDir dir;
+    cTempDir dir;
     const std::string sheet = dir.write("show.sheet", kSheet);
     ASSERT_EQ(tracks({"build", sheet, "-o", dir.file("sync")}).code, 0);
     const ToolRun run = tracks({"plot", dir.file("sync"), "raymarch#layer", "raymarch#speed", "-o", dir.file("p.png"),

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-void SvfFilter::setCutoff(float hz, float q, float rate) {
+void cSvfFilter::setCutoff(float hz, float q, float rate) {
     const float cutoff = std::clamp(hz, 10.0f, 0.45f * rate);
     const float g = std::tan(std::numbers::pi_v<float> * cutoff / rate);
     m_k = 1.0f / std::max(q, 0.05f);
@@ -15,7 +15,7 @@ void SvfFilter::setCutoff(float hz, float q, float rate) {
     m_a3 = g * m_a2;
 }
 
-void SvfFilter::reset() {
+void cSvfFilter::reset() {
     m_ic1 = 0.0f;
     m_ic2 = 0.0f;
 }

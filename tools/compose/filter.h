@@ -9,7 +9,7 @@ struct FilterOutputs {
     float high = 0.0f;
 };
 
-class SvfFilter {
+class cSvfFilter {
 public:
     // Cutoff in Hz (clamped to 10 Hz ... 0.45 of the rate); q of 0.707 is flat, higher rings.
     void setCutoff(float hz, float q, float rate);
@@ -36,10 +36,10 @@ private:
     float m_ic2 = 0.0f;
 };
 
-class OnePole {
+class cOnePole {
 public:
     // amount 0: passes the input; towards 1: heavier smoothing.
-    explicit OnePole(float amount = 0.0f) : m_amount(amount) {}
+    explicit cOnePole(float amount = 0.0f) : m_amount(amount) {}
     float process(float input) {
         m_state = input + (m_state - input) * m_amount;
         return m_state;

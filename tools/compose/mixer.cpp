@@ -3,10 +3,10 @@
 // block. The patches, levels and sends here are the sound of the song.
 #include "mixer.h"
 
-#include "delay.h"
-#include "drum_machine.h"
-#include "reverb.h"
-#include "synth.h"
+#include "cPingPongDelay.h"
+#include "cDrumMachine.h"
+#include "cReverb.h"
+#include "cSynth.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kBlock = Synth::kMaxBlock;
+constexpr int kBlock = cSynth::kMaxBlock;
 
 // Synthesiser patches.
 Patch padPatch() {
@@ -191,15 +191,15 @@ MixResult mixScore(const Score& score, int64_t from, int64_t to, const std::func
     const float rate = score.rate;
     result.interleaved.assign(static_cast<size_t>(to - from) * 2, 0.0f);
 
-    DrumMachine drums(rate);
-    std::vector<std::unique_ptr<Synth>> synths;
+    cDrumMachine drums(rate);
+    std::vector<std::unique_ptr<cSynth>> synths;
     for (const Channel& channel : channels()) {
-        synths.push_back(std::make_unique<Synth>(channel.patch, rate));
+        synths.push_back(std::make_unique<cSynth>(channel.patch, rate));
     }
-    Reverb reverb(rate);
+    cReverb reverb(rate);
     reverb.setRoom(0.86f, 0.35f);
     // Echoes three sixteenths apart: against the straight sixteenths they make a second, crossing rhythm.
-    PingPongDelay delay(static_cast<int>(std::lround(3.0 * score.framesPerStep)), 0.42f, 0.35f);
+    cPingPongDelay delay(static_cast<int>(std::lround(3.0 * score.framesPerStep)), 0.42f, 0.35f);
 
     std::vector<KickMark> kicks;
     for (const NoteEvent& e : score.events) {

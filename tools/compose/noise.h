@@ -6,9 +6,9 @@
 #include <cstdint>
 
 // Xorshift generator: fast, and with no state but the one word.
-class Noise {
+class cNoise {
 public:
-    explicit Noise(uint32_t seed = 0x9e3779b9u) : m_state(seed == 0 ? 0x9e3779b9u : seed) {}
+    explicit cNoise(uint32_t seed = 0x9e3779b9u) : m_state(seed == 0 ? 0x9e3779b9u : seed) {}
 
     // Uniform in [-1, 1).
     float next() {

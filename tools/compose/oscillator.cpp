@@ -26,16 +26,16 @@ double midiToHz(double midi) {
     return 440.0 * std::exp2((midi - 69.0) / 12.0);
 }
 
-void Oscillator::setFrequency(double hz, double rate) {
+void cOscillator::setFrequency(double hz, double rate) {
     const double increment = hz / rate;
     m_increment = increment < 0.0 ? 0.0 : (increment > 0.49 ? 0.49 : increment);
 }
 
-void Oscillator::setPhase(double phase) {
+void cOscillator::setPhase(double phase) {
     m_phase = phase - std::floor(phase);
 }
 
-float Oscillator::next(Wave wave) {
+float cOscillator::next(Wave wave) {
     const double t = m_phase;
     const double dt = m_increment;
     double value = 0.0;

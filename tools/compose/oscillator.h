@@ -8,7 +8,7 @@ enum class Wave { Sine, Saw, Square, Triangle };
 // Frequency of a MIDI note number (69 = A4 = 440 Hz); fractional notes are cents.
 double midiToHz(double midi);
 
-class Oscillator {
+class cOscillator {
 public:
     // Frequencies are clamped to just under half the rate.
     void setFrequency(double hz, double rate);

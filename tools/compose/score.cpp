@@ -138,7 +138,7 @@ double ScoreWriter::progress(const Place& at, double step) const {
 }
 
 float ScoreWriter::humanise(const Place& at, int step, Instrument instrument) const {
-    Noise noise(
+    cNoise noise(
         mixSeed(static_cast<uint32_t>(at.bar * kStepsPerBar + step), static_cast<uint32_t>(instrument)));
     return 1.0f + 0.08f * noise.next();
 }

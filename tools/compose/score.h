@@ -4,7 +4,7 @@
 #pragma once
 
 #include "arrangement.h"
-#include "note_event.h"
+#include "noteEvent.h"
 
 #include <cstdint>
 #include <vector>

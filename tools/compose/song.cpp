@@ -6,7 +6,7 @@
 #include "mixer.h"
 #include "score.h"
 #include "sound/vorbisMemory.h"
-#include "vorbis_writer.h"
+#include "vorbisWriter.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -127,19 +127,3 @@ bool encodeSong(const SongAudio& audio, EncodedSong* encoded, std::string* error
     return false;
 }
 
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(reinterpret_cast<const char*>(bytes.data()),
-                                 static_cast<std::streamsize>(bytes.size()))) {
-            *error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot rename " + temporary + " to " + path;
-        return false;
-    }
-    return true;
-}

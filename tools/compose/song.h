@@ -41,6 +41,3 @@ bool encodeSong(const SongAudio& audio, EncodedSong* encoded, std::string* error
 
 // The highest absolute sample of decoded Ogg Vorbis bytes; false when they do not decode.
 bool decodedPeakOf(const std::vector<uint8_t>& bytes, float* peak);
-
-// Writes beside the target and renames, so an interrupted build never leaves half a file.
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

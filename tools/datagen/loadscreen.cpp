@@ -2,6 +2,7 @@
 // glow, two hairlines framing the progress bar, and fine grain against banding. Deterministic.
 #include "loadscreen.h"
 
+#include "atomicFile.h"
 #include "strokeGlyphs.h"
 
 #include <FreeImage.h>
@@ -92,12 +93,12 @@ bool writeLoadscreen(const std::string& path, std::string* error) {
         *error = "cannot make the picture";
         return false;
     }
-    const std::string temporary = path + ".part";
-    const bool saved = FreeImage_Save(FIF_JPEG, bitmap, temporary.c_str(), JPEG_QUALITYSUPERB) != 0;
+    const bool saved = FreeImage_Save(FIF_JPEG, bitmap, temporaryPathFor(path).c_str(), JPEG_QUALITYSUPERB) != 0;
     FreeImage_Unload(bitmap);
-    if (!saved || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!saved) {
+        discardTemporaryFile(path);
         *error = "cannot write " + path;
         return false;
     }
-    return true;
+    return commitTemporaryFile(path, error);
 }

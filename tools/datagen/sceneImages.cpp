@@ -1,5 +1,6 @@
 #include "sceneImages.h"
 
+#include "atomicFile.h"
 #include "strokeGlyphs.h"
 
 #include <FreeImage.h>
@@ -65,15 +66,15 @@ bool savePicture(const std::string& path, int width, int height, bool alpha, con
         return false;
     }
     const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-    const std::string temporary = path + ".part";
-    const bool saved = FreeImage_Save(jpeg ? FIF_JPEG : FIF_PNG, bitmap, temporary.c_str(),
+    const bool saved = FreeImage_Save(jpeg ? FIF_JPEG : FIF_PNG, bitmap, temporaryPathFor(path).c_str(),
                                       jpeg ? JPEG_QUALITYSUPERB : PNG_Z_BEST_COMPRESSION) != 0;
     FreeImage_Unload(bitmap);
-    if (!saved || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!saved) {
+        discardTemporaryFile(path);
         *error = "cannot write " + path;
         return false;
     }
-    return true;
+    return commitTemporaryFile(path, error);
 }
 
 float smoothstep(float edge0, float edge1, float x) {

@@ -35,7 +35,7 @@ void previewBounds(const PreviewMesh& mesh, float bounds[6]) {
     }
 }
 
-void drawPreview(const PreviewMesh& mesh, const float b[6], RgbImage& picture, int x0, int width) {
+void drawPreview(const PreviewMesh& mesh, const float b[6], cRgbImage& picture, int x0, int width) {
     const int height = picture.height();
     const V3 centre{(b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f};
     const float radius = std::max(1e-3f, 0.5f * std::sqrt((b[3] - b[0]) * (b[3] - b[0]) + (b[4] - b[1]) * (b[4] - b[1]) +

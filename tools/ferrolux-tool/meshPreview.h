@@ -4,7 +4,7 @@
 // (its normal points away) it is drawn dark red, so inside-out and flipped faces show at once.
 #pragma once
 
-#include "rgbImage.h"
+#include "cRgbImage.h"
 
 #include <vector>
 
@@ -16,6 +16,6 @@ struct PreviewMesh {
 
 // Draws the mesh into the panel of the picture that starts at column x0 and is `width` wide. All
 // panels of one picture share `boundsOf` (min x, y, z, max x, y, z) so they frame alike.
-void drawPreview(const PreviewMesh& mesh, const float boundsOf[6], RgbImage& picture, int x0, int width);
+void drawPreview(const PreviewMesh& mesh, const float boundsOf[6], cRgbImage& picture, int x0, int width);
 // The bounds of the mesh's positions.
 void previewBounds(const PreviewMesh& mesh, float bounds[6]);

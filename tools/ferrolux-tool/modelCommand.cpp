@@ -83,7 +83,7 @@ bool parsePreviewArgs(const std::vector<std::string>& args, PreviewArgs& parsed)
     return args.size() == 4;
 }
 
-bool savePreview(const RgbImage& picture, const std::string& path, std::ostream& err) {
+bool savePreview(const cRgbImage& picture, const std::string& path, std::ostream& err) {
     std::string error;
     if (!picture.savePng(path, &error)) {
         err << "preview: " << error << "\n";
@@ -102,7 +102,7 @@ int runModelPreview(const PreviewArgs& args, std::ostream& err) {
     const PreviewMesh preview{mesh.positions, mesh.normals, mesh.indices};
     float bounds[6];
     previewBounds(preview, bounds);
-    RgbImage picture(kPanelWidth, kPanelHeight, Rgb{8, 6, 14});
+    cRgbImage picture(kPanelWidth, kPanelHeight, Rgb{8, 6, 14});
     drawPreview(preview, bounds, picture, 0, kPanelWidth);
     return savePreview(picture, args.output, err) ? 0 : 1;
 }
@@ -158,7 +158,7 @@ int runScenePreview(const PreviewArgs& args, std::ostream& err) {
         }
     }
     const int panels = static_cast<int>(poses.size());
-    RgbImage picture(kPanelWidth * panels, kPanelHeight, Rgb{8, 6, 14});
+    cRgbImage picture(kPanelWidth * panels, kPanelHeight, Rgb{8, 6, 14});
     for (int i = 0; i < panels; ++i) {
         drawPreview(poses[static_cast<size_t>(i)], bounds, picture, i * kPanelWidth, kPanelWidth);
         picture.verticalLine(i * kPanelWidth, 0, kPanelHeight - 1, Rgb{60, 50, 90});

@@ -4,9 +4,12 @@
 // -3 dBFS. The spectrogram's dB are per FFT bin, scaled so a full-scale sine reads 0 dB.
 #include "musicCommand.h"
 
-#include "rgbImage.h"
-#include "sound/spectrum.h"
+#include "barGrid.h"
+#include "cRgbImage.h"
+#include "contract/showGrid.h"
+#include "sound/cSpectrumAnalyzer.h"
 #include "sound/vorbisMemory.h"
+#include "toolArgs.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -31,10 +34,7 @@ const char* const kMusicUsage =
 
 namespace {
 
-constexpr double kBeatsPerMinute = 140.0;
-constexpr double kBarSeconds = 4.0 * 60.0 / kBeatsPerMinute;
 constexpr int kBarsPerPhrase = 8;
-constexpr size_t kMaxFileBytes = size_t{1} << 30;
 // The spectrogram keeps the mono signal in memory: about 25 minutes at 44.1 kHz at most.
 constexpr int64_t kMaxSpectrogramFrames = int64_t{1} << 26;
 constexpr int kFftSize = 4096;
@@ -54,33 +54,13 @@ struct StreamFormat {
 // Receives decoded frames: one pointer per channel, `frames` samples each.
 using FrameSink = std::function<void(float* const* channels, int frames)>;
 
-bool readWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) {
-        *error = path + ": cannot read a file of this size";
-        return false;
-    }
-    bytes->resize(static_cast<size_t>(size));
-    file.seekg(0);
-    if (!file.read(bytes->data(), size)) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
 // Decodes a whole Ogg Vorbis file into `sink`. `onFormat` sees the format before any frames and
 // may refuse it by returning false (its error is then the one reported).
 bool decodeFile(const std::string& path,
                 const std::function<bool(const StreamFormat&, std::string*)>& onFormat, const FrameSink& sink,
                 std::string* error) {
     std::string bytes;
-    if (!readWholeFile(path, &bytes, error)) {
+    if (!readInputFile(path, &bytes, error)) {
         return false;
     }
     VorbisMemoryFile file{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0};
@@ -173,7 +153,7 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::vector<Level> phrases;
     const auto onFormat = [&](const StreamFormat& f, std::string*) {
         format = f;
-        framesPerPhrase = kBarsPerPhrase * kBarSeconds * f.rate;
+        framesPerPhrase = kBarsPerPhrase * showGrid::kBarSeconds * f.rate;
         return true;
     };
     const auto sink = [&](float* const* pcm, int count) {
@@ -210,7 +190,7 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         const double from = p * framesPerPhrase / format.rate;
         const double to = std::min(seconds, (p + 1) * framesPerPhrase / format.rate);
         const int firstBar = static_cast<int>(p) * kBarsPerPhrase + 1;
-        const int lastBar = static_cast<int>(std::ceil(to / kBarSeconds - 1e-9));
+        const int lastBar = static_cast<int>(std::ceil(to / showGrid::kBarSeconds - 1e-9));
         char line[160];
         std::snprintf(
             line, sizeof(line), "%6zu  %-8s  %8s  %8s  %9s  %8s\n", p + 1,
@@ -228,20 +208,6 @@ int info(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 // ---- Spectrogram ----------------------------------------------------------------------------------
-
-bool parseInteger(const std::string& text, int64_t low, int64_t high, int64_t* value) {
-    if (text.empty() || text.size() > 12) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v < low || v > high) {
-        return false;
-    }
-    *value = v;
-    return true;
-}
 
 // The show's violet, from black through deep indigo and violet to white at the loudest.
 Rgb paletteAt(double t) {
@@ -291,50 +257,41 @@ public:
     }
 
 private:
-    SpectrumAnalyzer m_analyzer;
+    cSpectrumAnalyzer m_analyzer;
     std::vector<float> m_block;
     std::vector<float> m_magnitudes;
 };
 
 int spectrogram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string file;
-    std::string png;
+    ToolOptions options;
+    if (!splitOptions(args, {"-o", "--width", "--height", "--from", "--to"}, {}, &options, err)) {
+        return 2;
+    }
+    if (options.operands.size() != 1 || options.values.count("-o") == 0) {
+        err << "usage: ferrolux-tool music spectrogram FILE -o FILE.png [--width PIXELS] [--height PIXELS] "
+               "[--from MS] [--to MS]\n";
+        return 2;
+    }
+    const std::string file = options.operands[0];
+    const std::string png = options.values["-o"];
     int64_t width = 1600;
     int64_t height = 600;
     int64_t fromMs = 0;
     int64_t toMs = -1;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" && hasValue) {
-            png = args[++i];
-        } else if (a == "--width" && hasValue) {
-            if (!parseInteger(args[++i], 100, 20000, &width)) {
-                err << "ferrolux-tool: --width takes 100 to 20000 pixels\n";
-                return 2;
-            }
-        } else if (a == "--height" && hasValue) {
-            if (!parseInteger(args[++i], 100, 4000, &height)) {
-                err << "ferrolux-tool: --height takes 100 to 4000 pixels\n";
-                return 2;
-            }
-        } else if ((a == "--from" || a == "--to") && hasValue) {
-            if (!parseInteger(args[++i], 0, int64_t{1} << 40, a == "--from" ? &fromMs : &toMs)) {
-                err << "ferrolux-tool: " << a << " takes a time in whole milliseconds\n";
-                return 2;
-            }
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            file.clear();
-            png.clear();
-            break;
-        }
-    }
-    if (file.empty() || png.empty()) {
-        err << "usage: ferrolux-tool music spectrogram FILE -o FILE.png [--width PIXELS] [--height PIXELS] "
-               "[--from MS] [--to MS]\n";
+    if (options.values.count("--width") != 0 && !parseInteger(options.values["--width"], 100, 20000, &width)) {
+        err << "ferrolux-tool: --width takes 100 to 20000 pixels\n";
         return 2;
+    }
+    if (options.values.count("--height") != 0 && !parseInteger(options.values["--height"], 100, 4000, &height)) {
+        err << "ferrolux-tool: --height takes 100 to 4000 pixels\n";
+        return 2;
+    }
+    for (const char* option : {"--from", "--to"}) {
+        if (options.values.count(option) != 0 &&
+            !parseInteger(options.values[option], 0, int64_t{1} << 40, option[2] == 'f' ? &fromMs : &toMs)) {
+            err << "ferrolux-tool: " << option << " takes a time in whole milliseconds\n";
+            return 2;
+        }
     }
 
     StreamFormat format;
@@ -388,7 +345,7 @@ int spectrogram(const std::vector<std::string>& args, std::ostream& out, std::os
     // Enough transforms per column to see every sample, up to eight.
     const int perColumn = static_cast<int>(std::clamp(std::ceil(framesPerColumn / (kFftSize / 2)), 1.0, 8.0));
 
-    RgbImage image(w, kGridStrip + h, paletteAt(0.0));
+    cRgbImage image(w, kGridStrip + h, paletteAt(0.0));
     PowerSpectrum spectrum;
     std::vector<double> power(kFftSize / 2 + 1);
     const double binHz = rate / kFftSize;
@@ -433,22 +390,15 @@ int spectrogram(const std::vector<std::string>& args, std::ostream& out, std::os
         }
     }
     // The bar grid, over the picture and as ticks in a dark strip above it: 8-bar phrases bright,
-    // bars dim, beats as short ticks where they are at least six pixels apart.
-    const double msPerBeat = 60000.0 / kBeatsPerMinute;
-    const double pixelsPerBeat = msPerBeat / ((toMs - fromMs) / static_cast<double>(w));
-    image.fillRect(0, 0, w, kGridStrip, Rgb{10, 8, 20});
-    const auto firstBeat = static_cast<int64_t>(std::ceil(fromMs / msPerBeat - 1e-9));
-    for (int64_t beat = firstBeat; beat * msPerBeat <= toMs; ++beat) {
-        const int x = static_cast<int>(std::lround((beat * msPerBeat - fromMs) / (toMs - fromMs) * w));
-        if (beat % (4 * kBarsPerPhrase) == 0) {
-            image.verticalLine(x, 0, image.height() - 1, Rgb{255, 255, 255}, 0.6f);
-        } else if (beat % 4 == 0 && pixelsPerBeat * 4.0 >= 4.0) {
-            image.verticalLine(x, kGridStrip, image.height() - 1, Rgb{255, 255, 255}, 0.16f);
-            image.verticalLine(x, kGridStrip / 2, kGridStrip - 1, Rgb{200, 185, 255}, 0.8f);
-        } else if (pixelsPerBeat >= 6.0) {
-            image.verticalLine(x, kGridStrip - 3, kGridStrip - 1, Rgb{150, 130, 220}, 0.8f);
-        }
-    }
+    // bars dim, beats as short ticks where there is room.
+    BarGridStyle grid;
+    grid.phraseAlpha = 0.6f;
+    grid.barAlpha = 0.16f;
+    grid.tickStrip = kGridStrip;
+    grid.stripBackground = Rgb{10, 8, 20};
+    grid.barTick = Rgb{200, 185, 255};
+    grid.beatTick = Rgb{150, 130, 220};
+    drawBarGrid(image, static_cast<double>(fromMs), static_cast<double>(toMs), grid);
 
     if (!image.savePng(png, &error)) {
         err << "ferrolux-tool: " << error << "\n";

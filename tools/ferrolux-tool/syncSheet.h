@@ -11,15 +11,16 @@
 // ascending time order, one per row.
 #pragma once
 
+#include "contract/showGrid.h"
 #include "sync/syncTrack.h"
 
 #include <string>
 #include <vector>
 
 struct SheetGrid {
-    int beatsPerBar = 4;
-    int rowsPerBeat = 8;
-    double beatsPerMinute = 140.0;
+    int beatsPerBar = showGrid::kBeatsPerBar;
+    int rowsPerBeat = showGrid::kRowsPerBeat;
+    double beatsPerMinute = showGrid::kBeatsPerMinute;
 };
 
 struct SheetTrack {

@@ -1,10 +1,14 @@
 // The tracks subcommands. Every reading of a track goes through the show's own store and evaluator.
 #include "tracksCommand.h"
 
-#include "host/file_helpers.h"
-#include "rgbImage.h"
+#include "atomicFile.h"
+#include "barGrid.h"
+#include "cRgbImage.h"
+#include "contract/showGrid.h"
+#include "host/fileHelpers.h"
 #include "sync/cSyncRocket.h"
 #include "syncSheet.h"
+#include "toolArgs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,10 +34,6 @@ const char* const kTracksUsage =
 
 namespace {
 
-constexpr double kBeatsPerMinute = 140.0;
-constexpr double kRowsPerBeat = 8.0;
-constexpr int64_t kShowEndMs = 171000;
-
 std::string trackFileName(const std::string& name) { return "_" + name + ".track"; }
 
 // The track name of a file name: "_raymarch#layer.track" is "raymarch#layer".
@@ -48,57 +48,6 @@ std::string trackNameOf(const std::string& fileName) {
     return name;
 }
 
-bool readFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *bytes = buffer.str();
-    return true;
-}
-
-// Collects option values of the form "-o VALUE" out of args; what remains are the operands.
-struct Options {
-    std::vector<std::string> operands;
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
-};
-
-bool splitOptions(const std::vector<std::string>& args, const std::set<std::string>& withValue,
-                  const std::set<std::string>& flags, Options* options, std::ostream& err) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (withValue.count(a) != 0) {
-            if (i + 1 >= args.size()) {
-                err << "ferrolux-tool: " << a << " needs a value\n";
-                return false;
-            }
-            options->values[a] = args[++i];
-        } else if (flags.count(a) != 0) {
-            options->flags.insert(a);
-        } else if (a.size() > 1 && a[0] == '-' && !(a.size() > 1 && std::isdigit(static_cast<unsigned char>(a[1])))) {
-            err << "ferrolux-tool: unknown option " << a << "\n";
-            return false;
-        } else {
-            options->operands.push_back(a);
-        }
-    }
-    return true;
-}
-
-bool parseMs(const std::string& text, int64_t* ms) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0) {
-        return false;
-    }
-    *ms = v;
-    return true;
-}
-
 // A sync provider on DIR whose "reading from" line stays out of the tool's output.
 bool openQuietly(cSyncRocket* rocket, const std::string& dir) {
     std::ostringstream discard;
@@ -109,7 +58,7 @@ bool openQuietly(cSyncRocket* rocket, const std::string& dir) {
 }
 
 int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options options;
+    ToolOptions options;
     if (!splitOptions(args, {"-o"}, {"--prune"}, &options, err)) {
         return 2;
     }
@@ -123,7 +72,8 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     std::vector<std::string> errors;
     for (const std::string& sheet : options.operands) {
         std::string text;
-        if (!readFile(sheet, &text)) {
+        std::string unused;
+        if (!readInputFile(sheet, &text, &unused)) {
             errors.push_back(sheet + ": cannot read the sheet");
             continue;
         }
@@ -157,13 +107,12 @@ int build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         const std::string path = dir + "/" + trackFileName(name);
         const std::vector<uint8_t> bytes = serializeTrack(sheetTrack->track.keys);
         std::string existing;
+        std::string error;
         // Leave identical files alone so that their times (and what depends on them) stay.
-        if (!(readFile(path, &existing) && existing == std::string(bytes.begin(), bytes.end()))) {
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            if (!file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-                err << "ferrolux-tool: cannot write " << path << "\n";
-                return 1;
-            }
+        if (!(readInputFile(path, &existing, &error) && existing == std::string(bytes.begin(), bytes.end())) &&
+            !writeFileAtomically(path, bytes, &error)) {
+            err << "ferrolux-tool: " << error << "\n";
+            return 1;
         }
         written.insert(trackFileName(name));
     }
@@ -206,7 +155,8 @@ int dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     bool first = true;
     for (const std::string& file : files) {
         std::string bytes;
-        if (!readFile(file, &bytes)) {
+        std::string unused;
+        if (!readInputFile(file, &bytes, &unused)) {
             err << file << ": cannot read\n";
             ++failures;
             continue;
@@ -233,13 +183,13 @@ int eval(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     std::vector<int64_t> times;
     for (size_t i = 2; i < args.size(); ++i) {
         int64_t ms = 0;
-        if (!parseMs(args[i], &ms)) {
+        if (!parseInteger(args[i], &ms)) {
             err << "ferrolux-tool: '" << args[i] << "' is not a time in whole milliseconds\n";
             return 2;
         }
         times.push_back(ms);
     }
-    cSyncRocket rocket(kBeatsPerMinute, kRowsPerBeat);
+    cSyncRocket rocket(showGrid::kBeatsPerMinute, showGrid::kRowsPerBeat);
     if (!openQuietly(&rocket, args[0])) {
         return 1;
     }
@@ -256,7 +206,7 @@ const Rgb kLaneColours[] = {{150, 110, 255}, {90, 220, 255}, {255, 170, 60}, {12
                             {255, 110, 170}, {240, 230, 110}, {235, 235, 235}};
 
 int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options options;
+    ToolOptions options;
     if (!splitOptions(args, {"-o", "--from", "--to", "--width"}, {}, &options, err)) {
         return 2;
     }
@@ -265,18 +215,18 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         return 2;
     }
     int64_t from = 0;
-    int64_t to = kShowEndMs;
+    int64_t to = showGrid::kEndOfShowMs;
     int64_t width = 1600;
-    if ((options.values.count("--from") && !parseMs(options.values["--from"], &from)) ||
-        (options.values.count("--to") && !parseMs(options.values["--to"], &to)) ||
-        (options.values.count("--width") && !parseMs(options.values["--width"], &width)) || to <= from ||
+    if ((options.values.count("--from") && !parseInteger(options.values["--from"], &from)) ||
+        (options.values.count("--to") && !parseInteger(options.values["--to"], &to)) ||
+        (options.values.count("--width") && !parseInteger(options.values["--width"], &width)) || to <= from ||
         width < 100 || width > 20000) {
         err << "ferrolux-tool: --from and --to must be milliseconds with from < to, --width 100 to 20000\n";
         return 2;
     }
     const std::string dir = options.operands[0];
     const std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
-    cSyncRocket rocket(kBeatsPerMinute, kRowsPerBeat);
+    cSyncRocket rocket(showGrid::kBeatsPerMinute, showGrid::kRowsPerBeat);
     if (!openQuietly(&rocket, dir)) {
         return 1;
     }
@@ -285,23 +235,18 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     constexpr int kGap = 14;
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(names.size()) * (kLaneHeight + kGap) + kGap;
-    RgbImage image(w, h, Rgb{12, 10, 20});
+    cRgbImage image(w, h, Rgb{12, 10, 20});
     const double msPerPixel = static_cast<double>(to - from) / w;
-    auto xOfMs = [&](double ms) { return static_cast<int>(std::lround((ms - from) / msPerPixel)); };
 
     // Bar grid: beats faint where there is room, bars dim, 8-bar phrases bright.
-    const double msPerBeat = 60000.0 / kBeatsPerMinute;
-    const auto firstBeat = static_cast<int64_t>(std::ceil(from / msPerBeat));
-    for (int64_t beat = firstBeat; beat * msPerBeat <= to; ++beat) {
-        const int x = xOfMs(beat * msPerBeat);
-        if (beat % 32 == 0) {
-            image.verticalLine(x, 0, h - 1, Rgb{120, 100, 170}, 0.9f);
-        } else if (beat % 4 == 0) {
-            image.verticalLine(x, 0, h - 1, Rgb{70, 60, 100}, 0.6f);
-        } else if (msPerBeat / msPerPixel >= 6.0) {
-            image.verticalLine(x, 0, h - 1, Rgb{40, 36, 60}, 0.5f);
-        }
-    }
+    BarGridStyle grid;
+    grid.phrase = Rgb{120, 100, 170};
+    grid.phraseAlpha = 0.9f;
+    grid.bar = Rgb{70, 60, 100};
+    grid.barAlpha = 0.6f;
+    grid.beat = Rgb{40, 36, 60};
+    grid.beatAlpha = 0.5f;
+    drawBarGrid(image, static_cast<double>(from), static_cast<double>(to), grid);
 
     for (size_t lane = 0; lane < names.size(); ++lane) {
         const Rgb colour = kLaneColours[lane % std::size(kLaneColours)];

@@ -11,7 +11,7 @@ namespace {
 // The stamp written as the creation and modification time of every generated file.
 constexpr const char* kStamp = "2014-03-24T00:00:00";
 
-aiMesh* toAssimpMesh(const GenMesh& mesh, const std::string& name) {
+aiMesh* toAssimpMesh(const cGenMesh& mesh, const std::string& name) {
     auto* out = new aiMesh();
     out->mName = aiString(name);
     out->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;

@@ -21,7 +21,7 @@ struct ColladaNode {
     int parent = -1;   // an earlier node, or -1 for a child of the scene root
     Vec3 translation;  // rest transform: translation * rotation
     Quat rotation;
-    GenMesh mesh;              // may be empty
+    cGenMesh mesh;              // may be empty
     std::vector<NodeKey> keys; // none, or at least two
 };
 

@@ -28,19 +28,19 @@ Vec3 rotate(Quat q, Vec3 v) {
     return v + t * q.w + cross(u, t);
 }
 
-uint32_t GenMesh::addVertex(Vec3 position, Vec3 normal, Vec2 uv) {
+uint32_t cGenMesh::addVertex(Vec3 position, Vec3 normal, Vec2 uv) {
     m_positions.push_back(position);
     m_normals.push_back(normal);
     m_uvs.push_back(uv);
     return static_cast<uint32_t>(m_positions.size() - 1);
 }
 
-void GenMesh::addTriangle(uint32_t a, uint32_t b, uint32_t c) {
+void cGenMesh::addTriangle(uint32_t a, uint32_t b, uint32_t c) {
     m_triangles.push_back({a, b, c});
     m_groups.push_back(m_group);
 }
 
-void GenMesh::addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvScale) {
+void cGenMesh::addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvScale) {
     const Vec3 n = normalize(cross(b - a, d - a));
     const uint32_t i0 = addVertex(a, n, {0, 0});
     const uint32_t i1 = addVertex(b, n, {uvScale.u, 0});
@@ -50,7 +50,7 @@ void GenMesh::addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvScale) {
     addTriangle(i0, i2, i3);
 }
 
-void GenMesh::append(const GenMesh& other) {
+void cGenMesh::append(const cGenMesh& other) {
     const auto base = static_cast<uint32_t>(m_positions.size());
     m_positions.insert(m_positions.end(), other.m_positions.begin(), other.m_positions.end());
     m_normals.insert(m_normals.end(), other.m_normals.begin(), other.m_normals.end());
@@ -61,20 +61,20 @@ void GenMesh::append(const GenMesh& other) {
     m_groups.insert(m_groups.end(), other.m_triangles.size(), m_group);
 }
 
-void GenMesh::translate(Vec3 offset) {
+void cGenMesh::translate(Vec3 offset) {
     for (Vec3& p : m_positions) {
         p = p + offset;
     }
 }
 
-void GenMesh::rotateBy(Quat q) {
+void cGenMesh::rotateBy(Quat q) {
     for (size_t i = 0; i < m_positions.size(); ++i) {
         m_positions[i] = rotate(q, m_positions[i]);
         m_normals[i] = rotate(q, m_normals[i]);
     }
 }
 
-void GenMesh::flip() {
+void cGenMesh::flip() {
     for (auto& t : m_triangles) {
         std::swap(t[1], t[2]);
     }
@@ -83,7 +83,7 @@ void GenMesh::flip() {
     }
 }
 
-Vec3 GenMesh::centre() const {
+Vec3 cGenMesh::centre() const {
     if (m_positions.empty()) {
         return {};
     }
@@ -96,14 +96,14 @@ Vec3 GenMesh::centre() const {
     return (lo + hi) * 0.5f;
 }
 
-float GenRandom::uniform() {
+float cGenRandom::uniform() {
     m_state ^= m_state << 13;
     m_state ^= m_state >> 17;
     m_state ^= m_state << 5;
     return static_cast<float>(m_state >> 8) / 16777216.0f;
 }
 
-Vec3 GenRandom::unitVector() {
+Vec3 cGenRandom::unitVector() {
     const float z = range(-1.0f, 1.0f);
     const float a = range(0.0f, 6.2831853f);
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));

@@ -32,7 +32,7 @@ struct Vec2 {
     float u = 0, v = 0;
 };
 
-class GenMesh {
+class cGenMesh {
 public:
     // Appends a vertex and returns its index.
     uint32_t addVertex(Vec3 position, Vec3 normal, Vec2 uv);
@@ -41,7 +41,7 @@ public:
     // coordinates (0,0), (1,0), (1,1), (0,1) scaled by uvScale.
     void addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvScale = {1, 1});
     // Appends another mesh; its triangles join the current group.
-    void append(const GenMesh& other);
+    void append(const cGenMesh& other);
     // New triangles belong to this group from now on (starts at 0).
     void setGroup(int32_t group) { m_group = group; }
     // Moves every vertex (normals unchanged).
@@ -70,9 +70,9 @@ private:
 };
 
 // A small deterministic random sequence, so the shapes come out the same on every run.
-class GenRandom {
+class cGenRandom {
 public:
-    explicit GenRandom(uint32_t seed) : m_state((seed * 2654435761u) | 1u) {}
+    explicit cGenRandom(uint32_t seed) : m_state((seed * 2654435761u) | 1u) {}
     float uniform(); // in [0, 1)
     float range(float low, float high) { return low + (high - low) * uniform(); }
     Vec3 unitVector();

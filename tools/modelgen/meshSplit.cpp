@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-std::vector<MeshPiece> splitIntoPieces(const GenMesh& mesh, float cellSize) {
+std::vector<MeshPiece> splitIntoPieces(const cGenMesh& mesh, float cellSize) {
     // The centre of each group: the mean of its triangles' corners.
     std::map<int32_t, std::pair<Vec3, int>> sums;
     for (size_t t = 0; t < mesh.triangles().size(); ++t) {
@@ -22,7 +22,7 @@ std::vector<MeshPiece> splitIntoPieces(const GenMesh& mesh, float cellSize) {
                                   static_cast<int>(std::floor(c.z / cellSize))};
     }
     // Triangles into their cell's piece, vertices copied once per piece.
-    std::map<Cell, std::pair<GenMesh, std::map<uint32_t, uint32_t>>> pieces;
+    std::map<Cell, std::pair<cGenMesh, std::map<uint32_t, uint32_t>>> pieces;
     for (size_t t = 0; t < mesh.triangles().size(); ++t) {
         auto& [piece, remap] = pieces[cellOfGroup[mesh.groups()[t]]];
         uint32_t corner[3];

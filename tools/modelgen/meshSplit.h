@@ -9,8 +9,8 @@
 
 struct MeshPiece {
     Vec3 centre;
-    GenMesh mesh;
+    cGenMesh mesh;
 };
 
 // Pieces in a stable order (by cell: x, then y, then z); cellSize > 0.
-std::vector<MeshPiece> splitIntoPieces(const GenMesh& mesh, float cellSize);
+std::vector<MeshPiece> splitIntoPieces(const cGenMesh& mesh, float cellSize);

@@ -16,7 +16,7 @@ double clean(float value) { return value == 0.0f ? 0.0 : static_cast<double>(val
 
 } // namespace
 
-std::string objText(const GenMesh& mesh, const std::string& name) {
+std::string objText(const cGenMesh& mesh, const std::string& name) {
     std::string out = "# " + name + ", made by ferrolux-modelgen\n";
     out += "# vertices " + std::to_string(mesh.positions().size()) + ", triangles " +
            std::to_string(mesh.triangles().size()) + "\n";
@@ -46,19 +46,3 @@ std::string objText(const GenMesh& mesh, const std::string& name) {
     return out;
 }
 
-bool writeTextFile(const std::string& path, const std::string& text, std::string* error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!file) {
-            *error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot rename " + temporary + " to " + path;
-        return false;
-    }
-    return true;
-}

@@ -7,6 +7,4 @@
 
 #include <string>
 
-std::string objText(const GenMesh& mesh, const std::string& name);
-// Writes the text next to the file and renames it into place; false with the reason on failure.
-bool writeTextFile(const std::string& path, const std::string& text, std::string* error);
+std::string objText(const cGenMesh& mesh, const std::string& name);

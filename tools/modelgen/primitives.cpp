@@ -8,7 +8,7 @@ constexpr float kPi = 3.14159265358979f;
 
 // The six faces of a hexahedron with corners c[0..3] at the bottom and c[4..7] above them, both
 // counter-clockwise seen from above (from the c[4..7] side).
-void addHexahedron(GenMesh& mesh, const Vec3 c[8], Vec2 sideScale) {
+void addHexahedron(cGenMesh& mesh, const Vec3 c[8], Vec2 sideScale) {
     mesh.addQuad(c[4], c[5], c[6], c[7], sideScale);
     mesh.addQuad(c[3], c[2], c[1], c[0], sideScale);
     for (int i = 0; i < 4; ++i) {
@@ -19,16 +19,16 @@ void addHexahedron(GenMesh& mesh, const Vec3 c[8], Vec2 sideScale) {
 
 } // namespace
 
-GenMesh makeBox(Vec3 lo, Vec3 hi) {
-    GenMesh mesh;
+cGenMesh makeBox(Vec3 lo, Vec3 hi) {
+    cGenMesh mesh;
     const Vec3 c[8] = {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z},
                        {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}};
     addHexahedron(mesh, c, {1, 1});
     return mesh;
 }
 
-GenMesh makeSphere(float radius, int rings, int segments, bool insideOut) {
-    GenMesh mesh;
+cGenMesh makeSphere(float radius, int rings, int segments, bool insideOut) {
+    cGenMesh mesh;
     for (int r = 0; r <= rings; ++r) {
         const float v = static_cast<float>(r) / static_cast<float>(rings);
         const float polar = kPi * (1.0f - v); // from the south pole up
@@ -57,7 +57,7 @@ GenMesh makeSphere(float radius, int rings, int segments, bool insideOut) {
     return mesh;
 }
 
-GenMesh makeBeam(Vec3 a, Vec3 b, float width, float depth, Vec3 up, float extendA, float extendB) {
+cGenMesh makeBeam(Vec3 a, Vec3 b, float width, float depth, Vec3 up, float extendA, float extendB) {
     const Vec3 along = normalize(b - a);
     Vec3 side = cross(along, up);
     if (length(side) < 1e-4f) {
@@ -70,13 +70,13 @@ GenMesh makeBeam(Vec3 a, Vec3 b, float width, float depth, Vec3 up, float extend
     // Bottom ring at p0, top ring at p1, counter-clockwise seen from p1.
     const Vec3 c[8] = {p0 - side - over, p0 + side - over, p0 + side + over, p0 - side + over,
                        p1 - side - over, p1 + side - over, p1 + side + over, p1 - side + over};
-    GenMesh mesh;
+    cGenMesh mesh;
     addHexahedron(mesh, c, {1, length(p1 - p0) / std::max(width, 1e-3f)});
     return mesh;
 }
 
-GenMesh makeTube(const std::vector<Vec3>& path, float radius, int sides) {
-    GenMesh mesh;
+cGenMesh makeTube(const std::vector<Vec3>& path, float radius, int sides) {
+    cGenMesh mesh;
     if (path.size() < 2) {
         return mesh;
     }
@@ -110,7 +110,7 @@ GenMesh makeTube(const std::vector<Vec3>& path, float radius, int sides) {
     return mesh;
 }
 
-GenMesh makeSphereTile(Vec3 d0, Vec3 d1, Vec3 d2, Vec3 d3, float inner, float outer, float shrink) {
+cGenMesh makeSphereTile(Vec3 d0, Vec3 d1, Vec3 d2, Vec3 d3, float inner, float outer, float shrink) {
     const Vec3 mid = normalize(d0 + d1 + d2 + d3);
     const Vec3 d[4] = {d0, d1, d2, d3};
     Vec3 c[8];
@@ -119,7 +119,7 @@ GenMesh makeSphereTile(Vec3 d0, Vec3 d1, Vec3 d2, Vec3 d3, float inner, float ou
         c[i] = direction * inner;
         c[4 + i] = direction * outer;
     }
-    GenMesh mesh;
+    cGenMesh mesh;
     addHexahedron(mesh, c, {1, 1});
     return mesh;
 }

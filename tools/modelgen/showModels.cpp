@@ -1,5 +1,6 @@
 #include "showModels.h"
 
+#include "atomicFile.h"
 #include "meshSplit.h"
 #include "objWriter.h"
 #include "primitives.h"
@@ -18,11 +19,11 @@ Vec3 sphereDirection(float polar, float azimuth) {
 }
 
 // Tiles of a sphere of radius 10, each pushed out by its own amount: a sphere caught mid-burst.
-GenMesh explodedSphere() {
+cGenMesh explodedSphere() {
     constexpr int kRings = 12;
     constexpr int kSegments = 24;
-    GenMesh mesh;
-    GenRandom random(2);
+    cGenMesh mesh;
+    cGenRandom random(2);
     for (int r = 1; r < kRings - 1; ++r) {
         const float p0 = kPi * (1.0f - static_cast<float>(r) / kRings);
         const float p1 = kPi * (1.0f - static_cast<float>(r + 1) / kRings);
@@ -41,12 +42,12 @@ GenMesh explodedSphere() {
 
 // A cube's six faces cut into 5 x 5 cells and blown up onto a sphere of radius 10, each cell a
 // separate thin tile.
-GenMesh quadSphere() {
+cGenMesh quadSphere() {
     constexpr int kCells = 5;
     const Vec3 axes[6][3] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
                              {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                              {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
-    GenMesh mesh;
+    cGenMesh mesh;
     for (const auto& face : axes) {
         const Vec3 normal = face[0];
         const Vec3 u = face[1];
@@ -68,8 +69,8 @@ GenMesh quadSphere() {
 
 // An octahedron's twelve edges as bars (radius 10), a smaller one turned inside it, and a cube at
 // each outer corner.
-GenMesh octaFrame() {
-    GenMesh mesh;
+cGenMesh octaFrame() {
+    cGenMesh mesh;
     const auto addOctahedron = [&mesh](float radius, Quat turn, float width) {
         const Vec3 corners[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         for (int a = 0; a < 6; ++a) {
@@ -93,12 +94,12 @@ GenMesh octaFrame() {
 }
 
 // Lettering for the stairs' tunnel: facing +z at z = -16 (or turned to face -z at z = +16).
-GenMesh tunnelText(const char* text, bool turned) {
+cGenMesh tunnelText(const char* text, bool turned) {
     TextStyle style;
     style.unit = 0.25f;
     style.thickness = 0.22f;
     style.depth = 0.2f;
-    GenMesh mesh = makeStrokeTextMesh(text, style);
+    cGenMesh mesh = makeStrokeTextMesh(text, style);
     mesh.translate({0, -0.75f, -16.0f});
     if (turned) {
         mesh.rotateBy(axisAngle({0, 1, 0}, kPi));
@@ -126,9 +127,9 @@ ColladaModel greeting(int index) {
     style.thickness = 0.9f;
     style.depth = 1.2f;
     style.chunk = 1.6f;
-    GenMesh text = makeStrokeTextMesh(g.word, style);
+    cGenMesh text = makeStrokeTextMesh(g.word, style);
     text.translate({0, -3.0f, 0});
-    GenRandom random(static_cast<uint32_t>(100 + index));
+    cGenRandom random(static_cast<uint32_t>(100 + index));
     constexpr int kKeys = 9;
     int serial = 0;
     for (MeshPiece& piece : splitIntoPieces(text, 2.0f)) {
@@ -255,7 +256,7 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 } // namespace
 
-GenMesh showObjModel(const std::string& fileName) {
+cGenMesh showObjModel(const std::string& fileName) {
     if (fileName == "sphere_explode2_r10.obj") {
         return explodedSphere();
     }
@@ -312,7 +313,7 @@ bool writeShowModels(const std::string& folder, std::ostream& log, std::string* 
         const std::string path = folder + "/" + name;
         std::string text;
         if (endsWith(name, ".obj")) {
-            const GenMesh mesh = showObjModel(name);
+            const cGenMesh mesh = showObjModel(name);
             if (mesh.empty()) {
                 *error = "no design for " + name;
                 return false;
@@ -330,7 +331,7 @@ bool writeShowModels(const std::string& folder, std::ostream& log, std::string* 
             }
         }
         log << "  " << name << " (" << text.size() / 1024 << " KiB)\n" << std::flush;
-        if (!writeTextFile(path, text, error)) {
+        if (!writeFileAtomically(path, text, error)) {
             return false;
         }
     }

@@ -10,7 +10,7 @@
 #include <string>
 
 // Each OBJ model by file name (e.g. "quadsphere.obj"); an empty mesh for an unknown name.
-GenMesh showObjModel(const std::string& fileName);
+cGenMesh showObjModel(const std::string& fileName);
 // Each COLLADA model by file name (e.g. "Tower_01.DAE"); a model without nodes for an unknown name.
 ColladaModel showColladaModel(const std::string& fileName);
 

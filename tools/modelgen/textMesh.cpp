@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-GenMesh makeStrokeTextMesh(const char* text, const TextStyle& style) {
-    GenMesh mesh;
+cGenMesh makeStrokeTextMesh(const char* text, const TextStyle& style) {
+    cGenMesh mesh;
     const float left = -strokeTextWidth(text) * style.unit * 0.5f;
     int32_t group = 0;
     for (const StrokeSegment& s : strokeText(text)) {
@@ -20,7 +20,7 @@ GenMesh makeStrokeTextMesh(const char* text, const TextStyle& style) {
             const Vec3 p1 = a + (b - a) * (static_cast<float>(c + 1) / chunks);
             // The stroke's ends reach half a width past its points, so joined strokes close their corners.
             const float extend = style.thickness * 0.5f;
-            const GenMesh bar = makeBeam(p0, p1, style.thickness, style.depth, Vec3{0, 0, 1},
+            const cGenMesh bar = makeBeam(p0, p1, style.thickness, style.depth, Vec3{0, 0, 1},
                                          c == 0 ? extend : 0.0f, c == chunks - 1 ? extend : 0.0f);
             mesh.setGroup(group++);
             mesh.append(bar);

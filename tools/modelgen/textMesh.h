@@ -12,4 +12,4 @@ struct TextStyle {
     float chunk = 1e9f;     // longest piece of a stroke
 };
 
-GenMesh makeStrokeTextMesh(const char* text, const TextStyle& style);
+cGenMesh makeStrokeTextMesh(const char* text, const TextStyle& style);

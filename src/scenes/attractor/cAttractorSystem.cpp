@@ -2,9 +2,9 @@
 #include "scenes/attractor/cAttractorSystem.h"
 
 #include "contract/igfxContext.h"
-#include "gfx/engineAssert.h"
-#include "gfx/glErrors.h"
-#include "gfx/glTable.h"
+#include "report/engineAssert.h"
+#include "gfx/gl/glErrors.h"
+#include "gfx/gl/glTable.h"
 
 #include <algorithm>
 #include <cstring>

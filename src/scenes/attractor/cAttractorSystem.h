@@ -9,7 +9,7 @@
 // written so far are drawn.
 #pragma once
 
-#include "gfx/cVBO.h"
+#include "gfx/gl/cVBO.h"
 #include "scenes/attractor/cAttractorCalculator_pickover.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "contract/iModuleInput.h"
 #include "contract/iRenderTarget.h"
 #include "contract/igfxContext.h"
-#include "gfx/glTable.h"
+#include "gfx/gl/glTable.h"
 #include "post/post.h"
 #include "scenes/attractor/cAttractorSystem.h"
 #include "scenes/attractor/cTubesBackground.h"

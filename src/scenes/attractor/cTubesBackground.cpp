@@ -2,7 +2,7 @@
 #include "scenes/attractor/cTubesBackground.h"
 
 #include "contract/igfxContext.h"
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 #include "mesh_files/cGpuMesh.h"
 #include "mesh_files/cImportedScene.h"
 #include "mesh_files/sceneAnimation.h"

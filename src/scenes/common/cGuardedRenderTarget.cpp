@@ -2,7 +2,7 @@
 #include "scenes/common/cGuardedRenderTarget.h"
 
 #include "contract/iRenderTarget.h"
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 
 void cGuardedRenderTarget::check() const {
     if (m_handle.target == nullptr) {

@@ -4,8 +4,8 @@
 #include "contract/iModuleInput.h"
 #include "contract/iRenderTarget.h"
 #include "contract/igfxContext.h"
-#include "gfx/engineAssert.h"
-#include "gfx/glTable.h"
+#include "report/engineAssert.h"
+#include "gfx/gl/glTable.h"
 #include "scenes/common/iSceneDrawer.h"
 #include "scenes/common/sceneCamera.h"
 

@@ -1,7 +1,7 @@
 // The look-at camera.
 #include "scenes/common/sceneCamera.h"
 
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 
 #include <cmath>
 

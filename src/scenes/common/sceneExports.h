@@ -9,7 +9,7 @@
 #pragma once
 
 #include "contract/cRenderModuleBase.h"
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 
 #include <new>
 #include <type_traits>

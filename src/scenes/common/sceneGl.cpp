@@ -1,8 +1,8 @@
 // Loading a plug-in's GL entry points through the platform's lookup.
 #include "scenes/common/sceneGl.h"
 
-#include "gfx/glLoader.h"
-#include "platform/platform_window.h"
+#include "gfx/gl/glLoader.h"
+#include "platform/platformWindow.h"
 
 #include <cstring>
 

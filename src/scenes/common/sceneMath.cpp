@@ -1,7 +1,7 @@
 // Scene matrix helpers.
 #include "scenes/common/sceneMath.h"
 
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 
 #include <cmath>
 #include <utility>

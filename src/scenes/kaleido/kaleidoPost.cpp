@@ -1,7 +1,7 @@
 // The kaleidoscope scene's post chain, logo overlay and "angel_post" pass.
 #include "scenes/kaleido/kaleidoPost.h"
 
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 #include "post/post.h"
 #include "scenes/common/cGuardedRenderTarget.h"
 #include "scenes/common/sceneTracks.h"

@@ -4,7 +4,7 @@
 #include "contract/iModel.h"
 #include "contract/iModuleInput.h"
 #include "contract/igfxContext.h"
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 
 #include <algorithm>
 #include <cmath>

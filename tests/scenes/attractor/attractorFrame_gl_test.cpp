@@ -3,12 +3,12 @@
 // picture, and that picture is neither black nor flat.
 #include "contract/cRenderModuleBase.h"
 #include "gfx/gfxContext.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 #include "host/glWindow.h"
-#include "platform/dynamic_library.h"
-#include "support/gl_context.h"
+#include "platform/dynamicLibrary.h"
+#include "support/glContext.h"
 #include "support/sceneFakes.h"
-#include "support/temp_dir.h"
+#include "support/cTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(AttractorFrame, TwoCopiesDrawTheSameFramesThatAreNeitherBlackNorFlat) {
     testing::internal::CaptureStdout();
     gfx.init(&window);
 
-    TempDir dir;
+    cTempDir dir;
     const std::string plugin = std::string(FERROLUX_RUN_DIR) + "/bin/RenderSwirl.so";
     std::filesystem::copy_file(plugin, dir.file("RenderSwirl_a.so"));
     std::filesystem::copy_file(plugin, dir.file("RenderSwirl_b.so"));

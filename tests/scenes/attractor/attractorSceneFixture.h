@@ -3,10 +3,10 @@
 // scene whose init finds its GL table already loaded (so the recorder's entries stay in place).
 #pragma once
 
-#include "gfx/glLoader.h"
-#include "mesh_files/buffer_gl_fake.h"
+#include "gfx/gl/glLoader.h"
+#include "mesh_files/bufferGlFake.h"
 #include "scenes/attractor/cRenderSwirl.h"
-#include "support/gl_recorder.h"
+#include "support/glRecorder.h"
 #include "support/sceneFakes.h"
 #include "support/sceneRecordingGfx.h"
 
@@ -27,7 +27,7 @@ protected:
     }
 
     void SetUp() override {
-        m_recorder = std::make_unique<GlRecorder>();
+        m_recorder = std::make_unique<cGlRecorder>();
         bufferfake::install();
         sync.values["attractor#campos_z"] = 8.0f; // the eye never sits on the centre
     }
@@ -60,7 +60,7 @@ protected:
         return found;
     }
 
-    std::unique_ptr<GlRecorder> m_recorder;
+    std::unique_ptr<cGlRecorder> m_recorder;
     Gfx gfx;
     cLoggingSync sync;
     cFakeModuleInput input{&gfx, &sync};

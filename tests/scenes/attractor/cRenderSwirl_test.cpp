@@ -140,7 +140,7 @@ TEST_F(AttractorScene, ARefusedMapSkipsTheFrameWithOneWarning) {
 TEST_F(AttractorScene, AFailedUnmapRunsTheGlErrorCheckAndDrawsNothing) {
     init();
     gl.glUnmapBufferARB = [](GLenum target) -> GLboolean {
-        GlRecorder::record(glCall("glUnmapBufferARB", target));
+        cGlRecorder::record(glCall("glUnmapBufferARB", target));
         return GL_FALSE;
     };
     gl.glGetError = []() -> GLenum {

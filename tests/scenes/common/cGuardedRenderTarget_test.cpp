@@ -2,7 +2,7 @@
 // post effect's output argument.
 #include "post/post_copy.h"
 #include "scenes/common/cGuardedRenderTarget.h"
-#include "support/null_gfx_context.h"
+#include "support/cNullGfxContext.h"
 #include "support/sceneRecordingGfx.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST(GuardedRenderTarget, UseOfAnEmptyHandleIsReported) {
 }
 
 // A context whose release leaves the handle as it was.
-class cForgetfulGfx final : public NullGfxContext {
+class cForgetfulGfx final : public cNullGfxContext {
 public:
     void releaseTempRenderTarget(TempRenderTarget&) override { ++releases; }
 };

@@ -9,7 +9,7 @@
 #include "contract/igfxContext.h"
 #include "scenes/common/iSceneDrawer.h"
 #include "scenes/common/sceneCamera.h"
-#include "support/gl_context.h"
+#include "support/glContext.h"
 #include "support/sceneGlContext.h"
 #include "support/sceneFakes.h"
 

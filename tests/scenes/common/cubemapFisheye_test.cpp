@@ -6,7 +6,7 @@
 
 #include "scenes/common/iSceneDrawer.h"
 #include "scenes/common/sceneCamera.h"
-#include "support/gl_recorder.h"
+#include "support/glRecorder.h"
 #include "support/sceneFakes.h"
 #include "support/sceneRecordingGfx.h"
 
@@ -31,19 +31,19 @@ public:
     explicit cRecordingDrawer(igfxContext* gfx) : m_gfx(gfx) {}
 
     void prepare(iModuleInput*, const Matrix4& vp) override {
-        GlRecorder::record("drawer.prepare");
+        cGlRecorder::record("drawer.prepare");
         prepared.push_back(vp);
     }
     void drawScene(iModuleInput*, const Matrix4& vp, const Vector4& eye) override {
-        GlRecorder::record("drawer.drawScene");
+        cGlRecorder::record("drawer.drawScene");
         drawn.push_back(vp);
         eyes.push_back(eye);
         states.push_back(renderStateBits(m_gfx->renderState()));
     }
-    void captureDepth(iModuleInput*) override { GlRecorder::record("drawer.captureDepth"); }
+    void captureDepth(iModuleInput*) override { cGlRecorder::record("drawer.captureDepth"); }
     void drawAfterDepth(iModuleInput*, const Vector4&, const Matrix4& vp, const Matrix4& projection,
                         const Matrix4& view) override {
-        GlRecorder::record("drawer.drawAfterDepth");
+        cGlRecorder::record("drawer.drawAfterDepth");
         after.push_back(vp);
         afterProduct.push_back(projection * view);
     }
@@ -62,11 +62,11 @@ protected:
         resetCubemapResourcesForTests();
         setCubemapFaceSize(kFace);
         gl.glCheckFramebufferStatus = [](GLenum target) -> GLenum {
-            GlRecorder::record(glCall("glCheckFramebufferStatus", target));
+            cGlRecorder::record(glCall("glCheckFramebufferStatus", target));
             return GL_FRAMEBUFFER_COMPLETE;
         };
         gl.glGenTextures = [](GLsizei count, GLuint* names) {
-            GlRecorder::record(glCall("glGenTextures", count));
+            cGlRecorder::record(glCall("glGenTextures", count));
             names[0] = kCubeName;
         };
         m_camera.setEye(Vector4(1.0f, 2.0f, 9.0f, 1.0f));
@@ -89,7 +89,7 @@ protected:
                                                  [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
 
-    GlRecorder m_gl;
+    cGlRecorder m_gl;
     cSceneRecordingGfx m_gfx{1280, 544};
     cLoggingSync m_sync;
     cFakeModuleInput m_input;

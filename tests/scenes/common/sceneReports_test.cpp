@@ -1,7 +1,7 @@
 // The reports of the scene helpers: the look-at checks, the perspective's near/far check, the
 // DeleteScene argument checks, and the assertion report that never waits for anyone but stops in a
 // debugger when one is attached.
-#include "gfx/engineAssert.h"
+#include "report/engineAssert.h"
 #include "platform/debugger.h"
 #include "scenes/common/sceneCamera.h"
 #include "scenes/common/sceneExports.h"

@@ -1,6 +1,6 @@
 // Track keys: scene name, "#", parameter, read at the frame's music time.
 #include "scenes/common/sceneTracks.h"
-#include "support/null_gfx_context.h"
+#include "support/cNullGfxContext.h"
 #include "support/sceneFakes.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ TEST(SceneTracks, KeyIsSceneNameHashParameter) {
 }
 
 TEST(SceneTracks, ReadsEveryParameterAtTheFrameTime) {
-    NullGfxContext gfx;
+    cNullGfxContext gfx;
     cLoggingSync sync;
     sync.values["attractor#p0"] = 1.25f;
     cFakeModuleInput input(&gfx, &sync);

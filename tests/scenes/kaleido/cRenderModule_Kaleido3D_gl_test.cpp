@@ -7,9 +7,9 @@
 
 #include "contract/iRenderTarget.h"
 #include "gfx/gfxContext.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 #include "host/glWindow.h"
-#include "support/gl_context.h"
+#include "support/glContext.h"
 #include "support/sceneFakes.h"
 
 #include <gtest/gtest.h>

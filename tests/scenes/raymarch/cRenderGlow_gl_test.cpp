@@ -4,10 +4,10 @@
 // none made while the show runs.
 #include "contract/cRenderModuleBase.h"
 #include "gfx/gfxContext.h"
-#include "host/file_helpers.h"
+#include "host/fileHelpers.h"
 #include "host/glWindow.h"
-#include "platform/dynamic_library.h"
-#include "support/gl_context.h"
+#include "platform/dynamicLibrary.h"
+#include "support/glContext.h"
 #include "support/sceneFakes.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // nor flat, and drawing the same music time again gives the same pixels.
 #include "contract/cRenderModuleBase.h"
 #include "contract/igfxContext.h"
-#include "platform/dynamic_library.h"
-#include "support/gl_context.h"
+#include "platform/dynamicLibrary.h"
+#include "support/glContext.h"
 #include "support/sceneFakes.h"
 #include "support/sceneGlContext.h"
 

@@ -6,7 +6,7 @@
 #include "scenes/stairs/cStairsDrawer.h"
 
 #include "scenes/common/cubemapFisheye.h"
-#include "support/gl_recorder.h"
+#include "support/glRecorder.h"
 #include "support/sceneFakes.h"
 #include "support/sceneRecordingGfx.h"
 
@@ -21,7 +21,7 @@
 int g_sceneGlLoads = 0;
 void loadSceneGl() {
     ++g_sceneGlLoads;
-    GlRecorder::record("loadSceneGl");
+    cGlRecorder::record("loadSceneGl");
 }
 
 namespace {
@@ -88,7 +88,7 @@ protected:
         return found;
     }
 
-    GlRecorder m_gl;
+    cGlRecorder m_gl;
     cSceneRecordingGfx m_gfx{1280, 544};
     cLoggingSync m_sync;
     cFakeModuleInput m_input;
