@@ -1,4 +1,5 @@
-// The "destruction" scene of the plug-in RenderShatter: shattering greeting models and towers with shadows and volumetric light.
+// The "destruction" scene of the plug-in RenderShatter: shattering greeting models and towers with
+// shadows and volumetric light, seen through the cube-map fisheye pass.
 #pragma once
 
 #include "contract/cRenderModuleBase.h"
@@ -10,3 +11,6 @@ public:
     void reserved() override {}
     const char* name() override { return "destruction"; }
 };
+
+// Forgets the placements and the warning already given, so a test starts from a fresh plug-in.
+void resetShatterSceneForTests();
