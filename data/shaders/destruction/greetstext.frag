@@ -21,17 +21,23 @@ void main() {
     vec3 toLight = ws_lightpos.xyz - v_world;
     float distance = length(toLight);
     vec3 l = toLight / distance;
-    float falloff = 1.0 / (1.0 + distance * distance / 9000.0);
-    float diffuse = max(dot(n, l), 0.0) * falloff;
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * falloff;
+    // A tight falloff: only the words near the light catch it.
+    float reach = distance / 38.0;
+    float falloff = 1.0 / (1.0 + reach * reach * reach * reach);
+    float diffuse = max(dot(n, l), 0.0);
+    // Light from behind a piece, towards the viewer, shines through its edges.
+    float through = pow(max(dot(-v, l), 0.0), 6.0);
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
 
     float t = parms.y;
-    float flash = smoothstep(0.0, 0.04, t) * (1.0 - smoothstep(0.06, 0.6, t));
-    float embers = smoothstep(0.0, 0.1, t) * (1.0 - smoothstep(0.5, 1.0, t));
+    float flash = smoothstep(0.0, 0.03, t) * (1.0 - smoothstep(0.05, 0.45, t));
+    float embers = smoothstep(0.0, 0.1, t) * (1.0 - smoothstep(0.45, 1.0, t));
 
-    vec3 base = mix(vec3(0.55, 0.5, 0.75), vec3(1.0), 0.35) * parms.x;
-    vec3 colour = kViolet * 0.07 + base * diffuse * 1.6 + vec3(1.0) * specular * 1.5 + kViolet * rim * 0.35;
-    colour += vec3(1.0, 0.92, 1.0) * flash * 1.6 + kViolet * embers * 0.8;
+    vec3 base = vec3(0.78, 0.72, 1.0) * parms.x;
+    vec3 colour = kViolet * (0.09 + rim * 0.3) + vec3(0.05, 0.045, 0.08) * max(dot(n, v), 0.0);
+    colour += (base * diffuse * 2.2 + vec3(1.0) * specular * 2.0) * falloff;
+    colour += (kViolet * 1.5 + vec3(0.6)) * (through * 1.2 + rim * 0.8) * falloff;
+    colour += vec3(1.0, 0.92, 1.0) * flash * 1.4 + kViolet * embers * (0.6 + falloff);
     fragColor = vec4(colour, 1.0);
 }

@@ -20,11 +20,14 @@ uniform mat4 mat_objectToShadowmap;
 uniform vec4 resolution;
 uniform vec4 fogColor;
 
-flat in float v_viewerInside;
+flat in float v_viewerInside; // 1 when the viewer stands in the frustum or within two units of it
 
 out vec4 fragColor;
 
-const int kSteps = 20;
+// Few steps with a per-pixel offset: the faces hold three to four times the picture's pixels a
+// side, so the fisheye's filtering and the glow smooth the dither away; every step costs the whole
+// fog's area.
+const int kSteps = 10;
 
 // A depth-buffer value at 0..1 face coordinates to the light's view space.
 vec3 lightViewPosition(vec2 ndcXY, float depth) {
@@ -50,17 +53,29 @@ void main() {
     vec2 uv = gl_FragCoord.xy * resolution.zw;
     float scene = depthAt(bgdepth_tex, uv);
     float leave = min(gl_FragCoord.z, scene);
-    float enter = 0.0;
-    if (v_viewerInside < 0.5) {
-        enter = depthAt(frontpos_tex, uv);
-        if (enter >= leave) {
-            discard; // the scene stands in front of the light's frustum
+    // The ray enters where the box's near side was drawn. Where that side is missing (the viewer
+    // stands inside the frustum, or so close that its near plane cuts the side away) it enters at
+    // the face's near plane; elsewhere a missing side is an edge of the box, with no fog.
+    float enter = depthAt(frontpos_tex, uv);
+    if (enter >= gl_FragCoord.z) {
+        if (v_viewerInside < 0.5) {
+            discard;
         }
+        enter = 0.0;
+    }
+    if (enter >= leave) {
+        discard; // the scene stands in front of the light's frustum
     }
     vec2 ndc = uv * 2.0 - 1.0;
     vec3 from = lightViewPosition(ndc, enter);
     vec3 to = lightViewPosition(ndc, leave);
     float len = length(to - from);
+
+    // The light's near and far planes, to fade the fog in and out instead of cutting it.
+    float a = mat_objectToShadowmap[2][2];
+    float b = mat_objectToShadowmap[3][2];
+    float zNear = b / (a - 1.0);
+    float zFar = b / (a + 1.0);
 
     float seconds = time_ms.x * 0.001;
     float jitter = hash(gl_FragCoord.xy + fract(time_ms.y * 0.00173) * 97.0);
@@ -73,11 +88,13 @@ void main() {
         // A round spot inside the square frustum, brightest on its axis, fading with distance.
         float cone = 1.0 - smoothstep(0.45, 1.0, length(s.xy));
         float distance = -p.z;
-        float falloff = 1.0 / (1.0 + distance * distance / 6000.0);
-        float drift = 0.7 + 0.3 * sin(p.x * 0.21 + seconds * 0.9) * sin(p.y * 0.17 - seconds * 0.6 + p.z * 0.05);
+        float ends = smoothstep(zNear, zNear * 1.25, distance) * (1.0 - smoothstep(mix(zNear, zFar, 0.7), zFar, distance));
+        float falloff = ends / (1.0 + distance * distance / 6000.0);
+        float drift = 0.6 + 0.4 * sin(p.x * 0.21 + seconds * 0.9) * sin(p.y * 0.17 - seconds * 0.6 + p.z * 0.05);
         gathered += lit * cone * falloff * drift;
     }
-    gathered *= len / float(kSteps) * 0.035;
-    vec3 colour = fogColor.rgb * gathered;
-    fragColor = vec4(colour, fogColor.a * clamp(gathered, 0.0, 1.0));
+    gathered *= len / float(kSteps) * 0.022;
+    // Thick light saturates softly instead of clipping to a white patch.
+    float amount = 1.0 - exp(-gathered);
+    fragColor = vec4(fogColor.rgb * amount, fogColor.a * amount);
 }

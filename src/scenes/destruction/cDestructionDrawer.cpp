@@ -9,6 +9,7 @@
 #include "scenes/common/cubemapFisheye.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -47,11 +48,32 @@ void setDepthPassState(igfxContext* gfx, bool frontFaceCcw) {
     setBlendWord(state, 0x0101);
 }
 
+// Limits drawing to the covered part of the bound face; the render state does not hold the scissor,
+// so it is switched off again by the same code that switched it on.
+class cFaceScissor {
+public:
+    explicit cFaceScissor(const FaceRect& rect) {
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+    }
+    ~cFaceScissor() { gl.glDisable(GL_SCISSOR_TEST); }
+    cFaceScissor(const cFaceScissor&) = delete;
+    cFaceScissor& operator=(const cFaceScissor&) = delete;
+};
+
 } // namespace
 
 ShatterResources& shatterResources() {
     static ShatterResources resources;
     return resources;
+}
+
+const FaceRect& cDestructionDrawer::faceRect(const Matrix4& faceViewProjection) {
+    if (std::memcmp(m_rectFor.m, faceViewProjection.m, sizeof(m_rectFor.m)) != 0) {
+        m_rect = coverage.rectFor(faceViewProjection, cubemapFaceSize());
+        m_rectFor = faceViewProjection;
+    }
+    return m_rect;
 }
 
 void cDestructionDrawer::setLight(const LightRecord& record) {
@@ -87,7 +109,7 @@ void cDestructionDrawer::shadowPass(iModuleInput* input) {
 
 void cDestructionDrawer::prepare(iModuleInput* input, const Matrix4& faceViewProjection) {
     const ShatterResources& r = shatterResources();
-    if (!lightPassesOn() || r.frontTarget == nullptr) {
+    if (!lightPassesOn() || r.frontTarget == nullptr || !faceRect(faceViewProjection).any) {
         return;
     }
     igfxContext* gfx = input->getGfx();
@@ -103,6 +125,11 @@ void cDestructionDrawer::prepare(iModuleInput* input, const Matrix4& faceViewPro
 }
 
 void cDestructionDrawer::drawScene(iModuleInput* input, const Matrix4& faceViewProjection, const Vector4& /*eye*/) {
+    const FaceRect& rect = faceRect(faceViewProjection);
+    if (!rect.any) {
+        return; // the fisheye never looks here: the face stays cleared
+    }
+    const cFaceScissor scissor(rect);
     igfxContext* gfx = input->getGfx();
     const ShatterResources& r = shatterResources();
 
@@ -159,9 +186,11 @@ void cDestructionDrawer::captureDepth(iModuleInput* /*input*/) {
 
 void cDestructionDrawer::drawAfterDepth(iModuleInput* input, const Vector4& /*eye*/, const Matrix4& faceViewProjection,
                                         const Matrix4& faceProjection, const Matrix4& faceView) {
-    if (!lightPassesOn()) {
+    const FaceRect& rect = faceRect(faceViewProjection);
+    if (!lightPassesOn() || !rect.any) {
         return;
     }
+    const cFaceScissor scissor(rect);
     igfxContext* gfx = input->getGfx();
     const ShatterResources& r = shatterResources();
     gfx->pushRenderState();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scenes/common/iSceneDrawer.h"
+#include "scenes/destruction/fisheyeCoverage.h"
 #include "scenes/destruction/shatterLight.h"
 #include "scenes/destruction/shatterModels.h"
 
@@ -63,7 +64,14 @@ public:
     float one = 1.0f;   // first component of "parms"
     float volume = 0.0f; // volumetric light strength
     int64_t timeMs = 0;  // the frame's music time, for the fog's noise
+    // The parts of the faces the fisheye samples; without rays every face is drawn whole.
+    cFisheyeCoverage coverage;
 
 private:
+    // The covered rectangle of the face with this view-projection (worked out once per face).
+    const FaceRect& faceRect(const Matrix4& faceViewProjection);
+
     LightMatrices m_light;
+    Matrix4 m_rectFor;
+    FaceRect m_rect;
 };

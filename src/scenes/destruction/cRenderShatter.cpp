@@ -172,6 +172,7 @@ void cRenderShatter::render(iModuleInput* input) {
 
     TempRenderTarget a = gfx->tempRenderTargetScaled(1);
     const float fisheyeness = tracks("fisheyeness");
+    drawer.coverage.setRays(camera, fisheyeness, viewport[2], viewport[3]);
     cubemapFisheyePass(input, camera, fisheyeness, a, drawer);
 
     TempRenderTarget b = gfx->tempRenderTargetScaled(1);
