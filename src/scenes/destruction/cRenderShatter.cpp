@@ -57,6 +57,14 @@ Texture* depthTexture(igfxContext* gfx, int32_t width, int32_t height) {
     return gfx->createTexture2D(width, height, kFormatDepth, kFormatDepth16, kWrapClampToEdge, nullptr);
 }
 
+// Three tracks read in order (x, y, z), as a point.
+Vector4 readPoint(const cSceneTracks& tracks, const char* x, const char* y, const char* z) {
+    const float px = tracks(x);
+    const float py = tracks(y);
+    const float pz = tracks(z);
+    return Vector4(px, py, pz, 1.0f);
+}
+
 std::string indexedTrack(const char* prefix, int index) { return prefix + std::to_string(index); }
 
 } // namespace
@@ -119,8 +127,8 @@ void cRenderShatter::render(iModuleInput* input) {
 
     // Camera: centre, position turned about the centre by the yaw, up rolled about z.
     SceneCamera camera;
-    const Vector4 centre(tracks("camctr_x"), tracks("camctr_y"), tracks("camctr_z"), 1.0f);
-    const Vector4 position(tracks("campos_x"), tracks("campos_y"), tracks("campos_z"), 0.0f);
+    const Vector4 centre = readPoint(tracks, "camctr_x", "camctr_y", "camctr_z");
+    const Vector4 position = readPoint(tracks, "campos_x", "campos_y", "campos_z");
     const float yaw = tracks("camroty");
     const float roll = tracks("camrotz");
     const Vector4 offset = axisAngleRotation(0.0f, 1.0f, 0.0f, yaw) *
@@ -158,12 +166,12 @@ void cRenderShatter::render(iModuleInput* input) {
     }
 
     const float fov = tracks("lfov");
-    const Vector4 lightTarget(tracks("lctr_x"), tracks("lctr_y"), tracks("lctr_z"), 1.0f);
-    const Vector4 lightPosition(tracks("lpos_x"), tracks("lpos_y"), tracks("lpos_z"), 1.0f);
+    const Vector4 lightTarget = readPoint(tracks, "lctr_x", "lctr_y", "lctr_z");
+    const Vector4 lightPosition = readPoint(tracks, "lpos_x", "lpos_y", "lpos_z");
     drawer.setLight(makeLightRecord(fov, lightTarget, lightPosition));
     if (!drawer.lightMatricesOfFrame().finite && drawer.volume >= kVolumeThreshold && !g_warnedLight) {
-        reportWarning("destruction: the light's matrices are not finite (light at its target or a field of view "
-                      "of 0), so no shadow and no fog");
+        reportWarning("destruction: the light's matrices are not finite (light at its target or straight above "
+                      "or below it, or a field of view of 0), so no shadow and no fog");
         g_warnedLight = true;
     }
     if (drawer.lightPassesOn()) {
@@ -192,7 +200,11 @@ void cRenderShatter::render(iModuleInput* input) {
     post_copy(gfx, a.target->texture());
 }
 
-void resetShatterSceneForTests() {
+void resetShatterSceneForTests(int32_t faceSize) {
+    resetCubemapResourcesForTests();
+    setCubemapFaceSize(faceSize);
+    resetShatterModelsForTests();
+    shatterResources() = ShatterResources{};
     g_placed = false;
     g_warnedLight = false;
 }

@@ -12,5 +12,9 @@ public:
     const char* name() override { return "destruction"; }
 };
 
-// Forgets the placements and the warning already given, so a test starts from a fresh plug-in.
-void resetShatterSceneForTests();
+#include <cstdint>
+
+// Forgets everything this copy of the plug-in made (cube-map resources, models, placements, the
+// warning already given) and chooses the cube-map face size of the next init, so a test starts
+// from a fresh plug-in.
+void resetShatterSceneForTests(int32_t faceSize);

@@ -27,7 +27,16 @@ void cFisheyeCoverage::setRays(const SceneCamera& camera, float viewWidth, int32
     // of the look-at are not unit length, so the general inverse rather than a transpose.
     Matrix4 rotation = view;
     rotation(0, 3) = rotation(1, 3) = rotation(2, 3) = 0.0f;
+    // A camera that cannot be inverted (eye at its centre) draws every face whole, as without rays.
+    for (const float v : rotation.m) {
+        if (!std::isfinite(v)) {
+            return;
+        }
+    }
     const Matrix4 toWorld = inverse(rotation);
+    if (!std::isfinite(toWorld.m[0])) {
+        return;
+    }
     const float aspect = static_cast<float>(height) / static_cast<float>(width);
     m_rays.reserve(static_cast<size_t>((kColumns + 1) * (kRows + 1)));
     for (int row = 0; row <= kRows; ++row) {
