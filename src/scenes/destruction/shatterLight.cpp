@@ -58,7 +58,9 @@ LightMatrices lightMatrices(const LightRecord& light) {
     out.box(0, 3) = light.position.x;
     out.box(1, 3) = light.position.y;
     out.box(2, 3) = light.position.z;
-    out.finite = allFinite(out.view) && allFinite(out.projection) && allFinite(out.box);
+    // A field of view of 180 or more (or none) has no frustum to draw, even where tan stays finite.
+    const bool openable = light.fovDegrees > 0.0f && light.fovDegrees < 180.0f;
+    out.finite = openable && allFinite(out.view) && allFinite(out.projection) && allFinite(out.box);
     return out;
 }
 

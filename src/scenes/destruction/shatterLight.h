@@ -30,8 +30,8 @@ struct LightMatrices {
     // Light space to world space (the inverse of view): the light's unit side, up and backward axes
     // as the first three columns, its position as the translation.
     Matrix4 box;
-    // False when any element is not finite (a light at its target or straight above or below it, a
-    // field of view of 0 or 180):
+    // False when any element is not finite (a light at its target or straight above or below it) or
+    // the field of view is not between 0 and 180 degrees:
     // nothing may be drawn with them.
     bool finite = false;
 };
