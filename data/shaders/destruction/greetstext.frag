@@ -35,7 +35,8 @@ void main() {
     float embers = smoothstep(0.0, 0.1, t) * (1.0 - smoothstep(0.45, 1.0, t));
 
     vec3 base = vec3(0.78, 0.72, 1.0) * parms.x;
-    vec3 colour = kViolet * (0.09 + rim * 0.3) + vec3(0.05, 0.045, 0.08) * max(dot(n, v), 0.0);
+    // Words out of the light still read: a violet glow facing the viewer, brighter at the rims.
+    vec3 colour = kViolet * (0.16 + rim * 0.35) + vec3(0.1, 0.09, 0.16) * max(dot(n, v), 0.0);
     colour += (base * diffuse * 2.2 + vec3(1.0) * specular * 2.0) * falloff;
     colour += (kViolet * 1.5 + vec3(0.6)) * (through * 1.2 + rim * 0.8) * falloff;
     colour += vec3(1.0, 0.92, 1.0) * flash * 1.4 + kViolet * embers * (0.6 + falloff);
