@@ -88,9 +88,11 @@ void main() {
         // A round spot inside the square frustum, brightest on its axis, fading with distance.
         float cone = 1.0 - smoothstep(0.45, 1.0, length(s.xy));
         float distance = -p.z;
-        float ends = smoothstep(zNear, zNear * 1.25, distance) * (1.0 - smoothstep(mix(zNear, zFar, 0.7), zFar, distance));
+        float ends = smoothstep(zNear, zNear * 1.25, distance) *
+                     (1.0 - smoothstep(mix(zNear, zFar, 0.7), zFar, distance));
         float falloff = ends / (1.0 + distance * distance / 6000.0);
-        float drift = 0.6 + 0.4 * sin(p.x * 0.21 + seconds * 0.9) * sin(p.y * 0.17 - seconds * 0.6 + p.z * 0.05);
+        float drift =
+            0.6 + 0.4 * sin(p.x * 0.21 + seconds * 0.9) * sin(p.y * 0.17 - seconds * 0.6 + p.z * 0.05);
         gathered += lit * cone * falloff * drift;
     }
     gathered *= len / float(kSteps) * 0.022;

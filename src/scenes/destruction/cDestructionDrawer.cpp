@@ -124,7 +124,8 @@ void cDestructionDrawer::prepare(iModuleInput* input, const Matrix4& faceViewPro
     gfx->popRenderState();
 }
 
-void cDestructionDrawer::drawScene(iModuleInput* input, const Matrix4& faceViewProjection, const Vector4& /*eye*/) {
+void cDestructionDrawer::drawScene(iModuleInput* input, const Matrix4& faceViewProjection,
+                                   const Vector4& /*eye*/) {
     const FaceRect& rect = faceRect(faceViewProjection);
     if (!rect.any) {
         return; // the fisheye never looks here: the face stays cleared
@@ -184,8 +185,9 @@ void cDestructionDrawer::captureDepth(iModuleInput* /*input*/) {
     gl.glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void cDestructionDrawer::drawAfterDepth(iModuleInput* input, const Vector4& /*eye*/, const Matrix4& faceViewProjection,
-                                        const Matrix4& faceProjection, const Matrix4& faceView) {
+void cDestructionDrawer::drawAfterDepth(iModuleInput* input, const Vector4& /*eye*/,
+                                        const Matrix4& faceViewProjection, const Matrix4& faceProjection,
+                                        const Matrix4& faceView) {
     const FaceRect& rect = faceRect(faceViewProjection);
     if (!lightPassesOn() || !rect.any) {
         return;

@@ -57,11 +57,11 @@ public:
     bool lightPassesOn() const { return volume >= kVolumeThreshold && m_light.finite; }
     const LightMatrices& lightMatricesOfFrame() const { return m_light; }
 
-    float t[kGreetingCount] = {};   // animation times, at most 1
-    float bg[kTowerCount] = {};     // tower animation times, 0 ... 1
+    float t[kGreetingCount] = {}; // animation times, at most 1
+    float bg[kTowerCount] = {};   // tower animation times, 0 ... 1
     uint8_t visible[kGreetingCount] = {};
     LightRecord light;
-    float one = 1.0f;   // first component of "parms"
+    float one = 1.0f;    // first component of "parms"
     float volume = 0.0f; // volumetric light strength
     int64_t timeMs = 0;  // the frame's music time, for the fog's noise
     // The parts of the faces the fisheye samples; without rays every face is drawn whole.

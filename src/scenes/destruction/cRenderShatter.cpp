@@ -29,7 +29,8 @@ constexpr int32_t kShadowMapSize = 1024;
 
 // Greetings 2, 3 and 6 stand turned round; the towers stand outside the ring.
 constexpr int kTurnedGreetings[] = {2, 3, 6};
-constexpr float kTowerOffsets[kTowerCount][3] = {{75.0f, 0.0f, 0.0f}, {-75.0f, 0.0f, 0.0f}, {50.0f, 0.0f, 50.0f}};
+constexpr float kTowerOffsets[kTowerCount][3] = {
+    {75.0f, 0.0f, 0.0f}, {-75.0f, 0.0f, 0.0f}, {50.0f, 0.0f, 50.0f}};
 
 bool g_placed = false;
 bool g_warnedLight = false;
@@ -44,15 +45,17 @@ void placeModels() {
     for (int i = 0; i < kGreetingCount; ++i) {
         const bool turned = std::find(std::begin(kTurnedGreetings), std::end(kTurnedGreetings), i) !=
                             std::end(kTurnedGreetings);
-        setGreetingPlacement(i, nodeMatrix(turned ? axisAngleRotation(0.0f, 1.0f, 0.0f, 180.0f) : identityMatrix()));
+        setGreetingPlacement(
+            i, nodeMatrix(turned ? axisAngleRotation(0.0f, 1.0f, 0.0f, 180.0f) : identityMatrix()));
     }
     for (int k = 0; k < kTowerCount; ++k) {
-        setTowerPlacement(k, nodeMatrix(translationMatrix(kTowerOffsets[k][0], kTowerOffsets[k][1], kTowerOffsets[k][2])));
+        setTowerPlacement(
+            k, nodeMatrix(translationMatrix(kTowerOffsets[k][0], kTowerOffsets[k][1], kTowerOffsets[k][2])));
     }
     g_placed = true;
 }
 
-// A depth texture (pixel format 12, internal format 13) with a target around it.
+// A depth texture (pixel format 12, internal format 13), clamped at its edges.
 Texture* depthTexture(igfxContext* gfx, int32_t width, int32_t height) {
     return gfx->createTexture2D(width, height, kFormatDepth, kFormatDepth16, kWrapClampToEdge, nullptr);
 }
@@ -65,7 +68,9 @@ Vector4 readPoint(const cSceneTracks& tracks, const char* x, const char* y, cons
     return Vector4(px, py, pz, 1.0f);
 }
 
-std::string indexedTrack(const char* prefix, int index) { return prefix + std::to_string(index); }
+std::string indexedTrack(const char* prefix, int index) {
+    return prefix + std::to_string(index);
+}
 
 } // namespace
 
@@ -77,14 +82,16 @@ void cRenderShatter::init(iModuleInput* input) {
     createCubemapResources(gfx);
     loadShatterModels(gfx);
 
-    r.greetsTower = gfx->loadProgram("greets_tower", "data/shaders/greets_tower.vert", "data/shaders/greets_tower.frag");
+    r.greetsTower =
+        gfx->loadProgram("greets_tower", "data/shaders/greets_tower.vert", "data/shaders/greets_tower.frag");
     r.towerVp = gfx->matrixIndex(r.greetsTower, "vp");
     r.towerModelmat = gfx->matrixIndex(r.greetsTower, "modelmat");
     r.towerModelmatIT = gfx->matrixIndex(r.greetsTower, "modelmatIT");
     r.towerDiffcol = gfx->vectorIndex(r.greetsTower, "diffcol");
     r.towerLightpos = gfx->vectorIndex(r.greetsTower, "ws_lightpos");
 
-    r.greetsText = gfx->loadProgram("greetstext", "data/shaders/greetstext.vert", "data/shaders/greetstext.frag");
+    r.greetsText =
+        gfx->loadProgram("greetstext", "data/shaders/greetstext.vert", "data/shaders/greetstext.frag");
     r.textVp = gfx->matrixIndex(r.greetsText, "vp");
     r.textModelmat = gfx->matrixIndex(r.greetsText, "modelmat");
     r.textModelmatIT = gfx->matrixIndex(r.greetsText, "modelmatIT");
@@ -97,7 +104,8 @@ void cRenderShatter::init(iModuleInput* input) {
     gfx->loadProgram("bgsphere", "data/shaders/bgsphere.vert", "data/shaders/bgsphere.frag");
     gfx->loadProgram("volshadow_depth", "data/shaders/volume_shadow_depth.vert",
                      "data/shaders/volume_shadow_depth.frag");
-    r.depthOutput = gfx->loadProgram("depth_output", "data/shaders/depth_output.vert", "data/shaders/depth_output.frag");
+    r.depthOutput =
+        gfx->loadProgram("depth_output", "data/shaders/depth_output.vert", "data/shaders/depth_output.frag");
     r.depthOsToWs = gfx->matrixIndex(r.depthOutput, "os_to_ws");
     r.depthVp = gfx->matrixIndex(r.depthOutput, "vp");
 
@@ -137,7 +145,8 @@ void cRenderShatter::render(iModuleInput* input) {
     camera.setCentre(centre);
     camera.setUp(axisAngleRotation(0.0f, 0.0f, 1.0f, roll) * Vector4(0.0f, 1.0f, 0.0f, 0.0f));
     const int32_t* viewport = gfx->getViewport();
-    const float aspect = viewport[3] > 0 ? static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]) : 1.0f;
+    const float aspect =
+        viewport[3] > 0 ? static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]) : 1.0f;
     camera.setProjection(75.0f, aspect, 1.0f, 1000.0f);
 
     cDestructionDrawer drawer;
@@ -170,8 +179,9 @@ void cRenderShatter::render(iModuleInput* input) {
     const Vector4 lightPosition = readPoint(tracks, "lpos_x", "lpos_y", "lpos_z");
     drawer.setLight(makeLightRecord(fov, lightTarget, lightPosition));
     if (!drawer.lightMatricesOfFrame().finite && drawer.volume >= kVolumeThreshold && !g_warnedLight) {
-        reportWarning("destruction: the light's matrices are not finite (light at its target or straight above "
-                      "or below it, or a field of view of 0), so no shadow and no fog");
+        reportWarning(
+            "destruction: the light's matrices are not finite (light at its target or straight above "
+            "or below it, or a field of view of 0), so no shadow and no fog");
         g_warnedLight = true;
     }
     if (drawer.lightPassesOn()) {

@@ -39,8 +39,9 @@ LightMatrices lightMatrices(const LightRecord& light) {
     // the fog's steps all measure the same space.
     out.view = lookAtMatrix(light.position, light.target, light.up);
     for (int row = 0; row < 2; ++row) {
-        const float length = std::sqrt(out.view(row, 0) * out.view(row, 0) + out.view(row, 1) * out.view(row, 1) +
-                                       out.view(row, 2) * out.view(row, 2));
+        const float length =
+            std::sqrt(out.view(row, 0) * out.view(row, 0) + out.view(row, 1) * out.view(row, 1) +
+                      out.view(row, 2) * out.view(row, 2));
         for (int column = 0; column < 4; ++column) {
             out.view(row, column) /= length;
         }
@@ -82,7 +83,8 @@ void lightFrustumCorners(const LightRecord& light, float (&corners)[8][4]) {
 }
 
 const uint32_t* lightFrustumIndices() {
-    static const uint32_t indices[kLightBoxIndexCount] = {0, 1, 2, 0, 2, 3, 1, 5, 6, 1, 6, 2, 3, 2, 6, 3, 6, 7,
-                                                          4, 7, 6, 4, 6, 5, 1, 0, 4, 1, 4, 5, 0, 3, 7, 0, 7, 4};
+    static const uint32_t indices[kLightBoxIndexCount] = {0, 1, 2, 0, 2, 3, 1, 5, 6, 1, 6, 2,
+                                                          3, 2, 6, 3, 6, 7, 4, 7, 6, 4, 6, 5,
+                                                          1, 0, 4, 1, 4, 5, 0, 3, 7, 0, 7, 4};
     return indices;
 }

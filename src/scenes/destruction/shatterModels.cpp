@@ -61,7 +61,8 @@ bool loadModel(igfxContext* gfx, const std::string& path, LoadedModel& model) {
     }
     model.mesh = cGpuMesh::build(*model.scene);
     if (model.mesh == nullptr) {
-        std::cerr << "## ERRR: destruction: the meshes of \"" << path << "\" do not fit in GPU buffers" << std::endl;
+        std::cerr << "## ERRR: destruction: the meshes of \"" << path << "\" do not fit in GPU buffers"
+                  << std::endl;
         return false;
     }
     return true;
@@ -75,7 +76,8 @@ void evaluate(ModelInstance& instance, float t) {
     instance.evaluatedAt = t;
 }
 
-void drawInstance(igfxContext* gfx, const ModelInstance& instance, uint32_t mask, const PieceUniforms& setPiece) {
+void drawInstance(igfxContext* gfx, const ModelInstance& instance, uint32_t mask,
+                  const PieceUniforms& setPiece) {
     const LoadedModel* model = instance.model;
     if (model == nullptr || model->scene == nullptr || model->mesh == nullptr) {
         return;
@@ -97,8 +99,12 @@ void drawInstance(igfxContext* gfx, const ModelInstance& instance, uint32_t mask
     model->mesh->unbind(gfx, mask);
 }
 
-bool validGreeting(int greeting) { return greeting >= 0 && greeting < kGreetingCount; }
-bool validTower(int instance) { return instance >= 0 && instance < kTowerCount; }
+bool validGreeting(int greeting) {
+    return greeting >= 0 && greeting < kGreetingCount;
+}
+bool validTower(int instance) {
+    return instance >= 0 && instance < kTowerCount;
+}
 
 } // namespace
 
@@ -125,7 +131,8 @@ bool loadShatterModels(igfxContext* gfx) {
 
 void setGreetingPlacement(int greeting, const NodeMatrix& placement) {
     if (validGreeting(greeting)) {
-        std::memcpy(g_models.greetingInstances[greeting].placement.data(), placement.data(), sizeof(float) * 16);
+        std::memcpy(g_models.greetingInstances[greeting].placement.data(), placement.data(),
+                    sizeof(float) * 16);
     }
 }
 
@@ -165,4 +172,6 @@ void drawTower(igfxContext* gfx, int instance, uint32_t mask, const PieceUniform
     }
 }
 
-void resetShatterModelsForTests() { g_models = ShatterModels{}; }
+void resetShatterModelsForTests() {
+    g_models = ShatterModels{};
+}

@@ -30,9 +30,9 @@ constexpr int kFace = 192;
 // which crosses its view from the right.
 void setMoment(cLoggingSync& sync, float strength) {
     const std::pair<const char*, float> values[] = {
-        {"camctr_y", 8.0f},   {"campos_y", 10.0f}, {"campos_z", -60.0f}, {"vol_lightits", strength},
-        {"lfov", 40.0f},      {"lpos_x", 90.0f},   {"lpos_y", 30.0f},    {"lctr_x", -12.0f},
-        {"fisheyeness", 1.8f}, {"fadeout", 1.0f},  {"anim_t3", 0.2f},    {"anim_bg0", 0.4f},
+        {"camctr_y", 8.0f},    {"campos_y", 10.0f}, {"campos_z", -60.0f}, {"vol_lightits", strength},
+        {"lfov", 40.0f},       {"lpos_x", 90.0f},   {"lpos_y", 30.0f},    {"lctr_x", -12.0f},
+        {"fisheyeness", 1.8f}, {"fadeout", 1.0f},   {"anim_t3", 0.2f},    {"anim_bg0", 0.4f},
     };
     sync.values.clear();
     for (const auto& [name, value] : values) {

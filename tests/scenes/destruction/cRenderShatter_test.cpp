@@ -133,7 +133,8 @@ protected:
         for (const SceneGfxEvent& e : m_gfx.events) {
             if (e.op == "setMatrix" && e.program == program && e.name == uniform && e.values.size() == 16) {
                 const float height = e.values[13];
-                out.insert(height >= kTowerHeight - 0.5f ? -1 : static_cast<int>(std::lround(height - 100.0f)));
+                out.insert(height >= kTowerHeight - 0.5f ? -1
+                                                         : static_cast<int>(std::lround(height - 100.0f)));
             }
         }
         return out;
@@ -166,10 +167,36 @@ protected:
     cRenderShatter m_scene;
 };
 
+TEST_F(RenderShatter, InitMakesItsResourcesInOrder) {
+    // The fixture's init ran once; run it again on a fresh plug-in to see it whole.
+    resetShatterSceneForTests(kFace);
+    m_gfx.events.clear();
+    m_scene.init(&m_input);
+    std::vector<std::string> made;
+    for (const SceneGfxEvent& e : m_gfx.events) {
+        if (e.op == "loadScene" || e.op == "loadProgram" || e.op == "addModel" || e.op == "loadTexture" ||
+            e.op == "createTexture") {
+            made.push_back(e.op + " " + (e.op == "createTexture" ? std::string() : e.name));
+        }
+    }
+    std::vector<std::string> expected = {"loadProgram cubemap_to_screen_fish"};
+    for (int i = 0; i < kGreetingCount; ++i) {
+        expected.push_back(std::string("loadScene ") + greetingPath(i));
+    }
+    for (const char* next : {"loadScene data/models/Tower_01.DAE", "loadProgram greets_tower",
+                             "loadProgram greetstext", "addModel inv_sphere_r10_vert_uv.obj",
+                             "loadTexture data/textures/bg_purple.png", "loadProgram bgsphere",
+                             "loadProgram volshadow_depth", "loadProgram depth_output", "createTexture ",
+                             "createTexture ", "createTexture "}) {
+        expected.push_back(next);
+    }
+    EXPECT_EQ(made, expected);
+}
+
 TEST_F(RenderShatter, ReadsItsTracksInTheFramesOrderAtTheFramesTime) {
     renderFrame();
-    std::vector<std::string> expected = {"camctr_x", "camctr_y", "camctr_z", "campos_x", "campos_y",
-                                         "campos_z", "camroty",  "camrotz"};
+    std::vector<std::string> expected = {"camctr_x", "camctr_y", "camctr_z", "campos_x",
+                                         "campos_y", "campos_z", "camroty",  "camrotz"};
     for (int i = 0; i < kGreetingCount; ++i) {
         expected.push_back("anim_t" + std::to_string(i));
     }
@@ -198,8 +225,8 @@ TEST_F(RenderShatter, AGreetingBelowMinusHalfIsLeftOutOfTheShadowAndColourPasses
         renderFrame();
         const size_t shadow = piecesSent("depth_output", "os_to_ws").count(4);
         const size_t colour = piecesSent("greetstext", "modelmat").count(4);
-        EXPECT_EQ(shadow, c.drawn ? 2u : 0u);   // two pieces, one shadow pass
-        EXPECT_EQ(colour, c.drawn ? 10u : 0u);  // two pieces on each of the five faces
+        EXPECT_EQ(shadow, c.drawn ? 2u : 0u);  // two pieces, one shadow pass
+        EXPECT_EQ(colour, c.drawn ? 10u : 0u); // two pieces on each of the five faces
         // The others are untouched by it.
         EXPECT_EQ(piecesSent("greetstext", "modelmat").count(5), 10u);
         EXPECT_EQ(piecesSent("depth_output", "os_to_ws").count(-1), 6u); // three towers, two pieces
@@ -250,7 +277,8 @@ TEST_F(RenderShatter, AGreetingIsEvaluatedAgainOnlyWhenItsTimeChanges) {
     // The first piece flies to x = 10 over the animation: at 0.5 it is half way.
     const auto pieceX = [&](int greeting) {
         for (const SceneGfxEvent& e : m_gfx.events) {
-            if (e.program == "greetstext" && e.name == "modelmat" && std::lround(e.values[13] - 100.0f) == greeting) {
+            if (e.program == "greetstext" && e.name == "modelmat" &&
+                std::lround(e.values[13] - 100.0f) == greeting) {
                 return e.values[12];
             }
         }
@@ -272,8 +300,9 @@ TEST_F(RenderShatter, ALightWithoutFiniteMatricesSkipsShadowAndFogWithOneWarning
         float positionY;
     };
     // Straight down its up axis the look-at has no side axis either.
-    const Case cases[] = {
-        {"light at its target", 40.0f, 0.0f}, {"field of view 0", 0.0f, 30.0f}, {"light straight above", 40.0f, 20.0f}};
+    const Case cases[] = {{"light at its target", 40.0f, 0.0f},
+                          {"field of view 0", 0.0f, 30.0f},
+                          {"light straight above", 40.0f, 20.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetShatterSceneForTests(kFace);
@@ -333,16 +362,20 @@ TEST_F(RenderShatter, TheShadowMapComparesAndEachFaceCopiesItsDepthOnce) {
     }
     ASSERT_EQ(shadowLabel.rfind("texture2D:", 0), 0u) << shadowLabel;
     const GLuint shadowName = static_cast<GLuint>(std::stoul(shadowLabel.substr(10)));
-    const auto bound = std::find(made.begin(), made.end(), glCall("glBindTexture", GL_TEXTURE_2D, shadowName));
+    const auto bound =
+        std::find(made.begin(), made.end(), glCall("glBindTexture", GL_TEXTURE_2D, shadowName));
     ASSERT_NE(bound, made.end());
     const std::vector<std::string> parameters(bound + 1, bound + 4);
-    EXPECT_EQ(parameters, (std::vector<std::string>{
-                              glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE),
-                              glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL),
-                              glCall("glTexParameteri", GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY)}));
+    EXPECT_EQ(
+        parameters,
+        (std::vector<std::string>{
+            glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE),
+            glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL),
+            glCall("glTexParameteri", GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_INTENSITY)}));
 
     // One copy of the face's depth after each of the five faces' colour pass, as large as a face.
-    EXPECT_EQ(glCount(glCall("glCopyTexImage2D", GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, kFace, kFace, 0)), 5u);
+    EXPECT_EQ(
+        glCount(glCall("glCopyTexImage2D", GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, kFace, kFace, 0)), 5u);
     size_t copies = 0;
     for (const std::string& call : m_recorder->calls()) {
         copies += call.rfind("glCopyTexImage2D(", 0) == 0 ? 1 : 0;

@@ -27,7 +27,8 @@ SceneCamera camera(const Vector4& eye, const Vector4& centre, const Vector4& up)
 }
 
 Matrix4 faceViewProjection(const SceneCamera& c, int face) {
-    return cubemapFaceProjection(c.zNear, c.zFar) * cubemapFaceBasis(face) * lookAtMatrix(c.eye, c.centre, c.up);
+    return cubemapFaceProjection(c.zNear, c.zFar) * cubemapFaceBasis(face) *
+           lookAtMatrix(c.eye, c.centre, c.up);
 }
 
 TEST(FisheyeCoverage, EveryRayLandsInsideTheRectangleOfItsFace) {
@@ -64,7 +65,8 @@ TEST(FisheyeCoverage, EveryRayLandsInsideTheRectangleOfItsFace) {
                 const float py = ((y + 0.5f) / kHeight * 2.0f - 1.0f) * kHeight / kWidth;
                 const float r = std::sqrt(px * px + py * py);
                 const float theta = r * c.viewWidth;
-                const Vector4 ray = toWorld * Vector4(px / r * std::sin(theta), py / r * std::sin(theta), -std::cos(theta), 0);
+                const Vector4 ray = toWorld * Vector4(px / r * std::sin(theta), py / r * std::sin(theta),
+                                                      -std::cos(theta), 0);
                 const Vector4 p(cam.eye.x + ray.x, cam.eye.y + ray.y, cam.eye.z + ray.z, 1.0f);
                 for (int face = 1; face < 6; ++face) {
                     const Vector4 clip = vps[face] * p;
@@ -75,9 +77,10 @@ TEST(FisheyeCoverage, EveryRayLandsInsideTheRectangleOfItsFace) {
                     const float fy = (clip.y / clip.w + 1.0f) * 0.5f * kFace;
                     const FaceRect& rect = rects[face];
                     ASSERT_TRUE(rect.any) << "face " << face;
-                    EXPECT_TRUE(fx >= rect.x && fx <= rect.x + rect.width && fy >= rect.y && fy <= rect.y + rect.height)
-                        << "face " << face << " pixel " << fx << ", " << fy << " outside " << rect.x << " " << rect.y
-                        << " " << rect.width << " " << rect.height;
+                    EXPECT_TRUE(fx >= rect.x && fx <= rect.x + rect.width && fy >= rect.y &&
+                                fy <= rect.y + rect.height)
+                        << "face " << face << " pixel " << fx << ", " << fy << " outside " << rect.x << " "
+                        << rect.y << " " << rect.width << " " << rect.height;
                     ++checked;
                 }
             }

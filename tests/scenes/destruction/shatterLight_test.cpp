@@ -9,7 +9,9 @@
 
 namespace {
 
-Vector4 point(float x, float y, float z) { return Vector4(x, y, z, 1.0f); }
+Vector4 point(float x, float y, float z) {
+    return Vector4(x, y, z, 1.0f);
+}
 
 TEST(ShatterLight, TheFarPlaneIsTheDistanceToTheTargetButNeverCloserThanItsMinimum) {
     struct Case {
@@ -17,9 +19,9 @@ TEST(ShatterLight, TheFarPlaneIsTheDistanceToTheTargetButNeverCloserThanItsMinim
         float far;
     };
     const Case cases[] = {
-        {point(3, 4, 5), 30.000002f},     // at its target
-        {point(3, 14, 5), 30.000002f},    // 10 away
-        {point(3, 4, 45), 40.0f},         // 40 away
+        {point(3, 4, 5), 30.000002f},  // at its target
+        {point(3, 14, 5), 30.000002f}, // 10 away
+        {point(3, 4, 45), 40.0f},      // 40 away
         {point(3, 4 + 60, 5 + 80), 100.0f},
     };
     for (const Case& c : cases) {
@@ -61,7 +63,8 @@ TEST(ShatterLight, TheBoxIsTheLightsClipVolumeWithOutwardFacesAndItsMatrixUndoes
     // z = -1, far square at z = +1.
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        const Vector4 clip = m.projection * Vector4(corners[i][0], corners[i][1], corners[i][2], corners[i][3]);
+        const Vector4 clip =
+            m.projection * Vector4(corners[i][0], corners[i][1], corners[i][2], corners[i][3]);
         EXPECT_NEAR(clip.x / clip.w, (i % 4 == 1 || i % 4 == 2) ? 1.0f : -1.0f, 1e-4f);
         EXPECT_NEAR(clip.y / clip.w, (i % 4 >= 2) ? 1.0f : -1.0f, 1e-4f);
         EXPECT_NEAR(clip.z / clip.w, i < 4 ? -1.0f : 1.0f, 1e-4f);
@@ -85,7 +88,8 @@ TEST(ShatterLight, TheBoxIsTheLightsClipVolumeWithOutwardFacesAndItsMatrixUndoes
         const float out[3] = {a[0] - middle[0], a[1] - middle[1], a[2] - middle[2]};
         EXPECT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0.0f);
     }
-    // The box matrix takes light space back to the world: unit axes, the light's position, the view's inverse.
+    // The box matrix takes light space back to the world: unit axes, the light's position, the view's
+    // inverse.
     const Matrix4 round = m.view * m.box;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
