@@ -25,9 +25,10 @@ flat in float v_viewerInside; // 1 when the viewer stands in the frustum or with
 out vec4 fragColor;
 
 // Few steps with a per-pixel offset: the faces hold three to four times the picture's pixels a
-// side, so the fisheye's filtering and the glow smooth the dither away; every step costs the whole
-// fog's area.
-const int kSteps = 10;
+// side, so the fisheye's filtering and the glow smooth the dither away. Every step costs the whole
+// fog's area, so short paths through the light take fewer, none longer than kStepLength.
+const int kMaxSteps = 10;
+const float kStepLength = 6.0;
 
 // A depth-buffer value at 0..1 face coordinates to the light's view space.
 vec3 lightViewPosition(vec2 ndcXY, float depth) {
@@ -79,9 +80,10 @@ void main() {
 
     float seconds = time_ms.x * 0.001;
     float jitter = hash(gl_FragCoord.xy + fract(time_ms.y * 0.00173) * 97.0);
+    int steps = clamp(int(ceil(len / kStepLength)), 2, kMaxSteps);
     float gathered = 0.0;
-    for (int i = 0; i < kSteps; ++i) {
-        vec3 p = mix(from, to, (float(i) + jitter) / float(kSteps));
+    for (int i = 0; i < steps; ++i) {
+        vec3 p = mix(from, to, (float(i) + jitter) / float(steps));
         vec4 clip = mat_objectToShadowmap * vec4(p, 1.0);
         vec3 s = clip.xyz / clip.w;
         float lit = texture(shadowmap_tex, s * 0.5 + 0.5);
@@ -95,7 +97,7 @@ void main() {
             0.6 + 0.4 * sin(p.x * 0.21 + seconds * 0.9) * sin(p.y * 0.17 - seconds * 0.6 + p.z * 0.05);
         gathered += lit * cone * falloff * drift;
     }
-    gathered *= len / float(kSteps) * 0.022;
+    gathered *= len / float(steps) * 0.022;
     // Thick light saturates softly instead of clipping to a white patch.
     float amount = 1.0 - exp(-gathered);
     fragColor = vec4(fogColor.rgb * amount, fogColor.a * amount);
