@@ -194,6 +194,9 @@ void cRenderShatter::render(iModuleInput* input) {
     cubemapFisheyePass(input, camera, fisheyeness, a, drawer);
 
     TempRenderTarget b = gfx->tempRenderTargetScaled(1);
+    if (a.target == nullptr || b.target == nullptr) {
+        return; // the pool has said why
+    }
     const float time = input->getTimeSeconds();
     post_fxaa(gfx, a.target->texture(), b.target, 0.75f);
     const float fadeout = tracks("fadeout");
