@@ -104,7 +104,8 @@ case_video_with_music() {
 
 case_timing_table() {
     prepare_app
-    capture --frames frames --from 3000 --to 4000 --fps 10 || fail "the capture failed ($?)"
+    # Ten frames kept and, before them, ten of warm-up (1000 ms at 10 fps).
+    capture --frames frames --from 3000 --to 4000 --fps 10 --warmup 1000 || fail "the capture failed ($?)"
     local terminal="$work/terminal.txt"
     grep -qE '^  scene flat_a +20 ' "$terminal" || fail "the timing table has no row of 20 frames for flat_a"
     grep -qE '^  scene flat_b +' "$terminal" || fail "the timing table has no row for flat_b"

@@ -293,6 +293,9 @@ prepare_app() {
     launch="$work/elsewhere"
     mkdir -p -- "$app" "$launch"
     cp -R -- "$RUN_DIR/bin" "$app/bin" || fail "cannot copy $RUN_DIR/bin"
+    # The show's own scenes load models and programs for seconds and log as they go; only the whole
+    # show runs with them. The other cases are about the host and bring the plug-ins they need.
+    [[ $CASE == full_show ]] || remove_scene_plugins
     case $data in
     built) cp -R -- "$RUN_DIR/data" "$app/data" || fail "cannot copy $RUN_DIR/data" ;;
     not_ogg)
