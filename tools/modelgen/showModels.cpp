@@ -122,17 +122,20 @@ ColladaModel greeting(int index) {
     word.rotation = axisAngle({0, 1, 0}, angle + kPi);
     model.nodes.push_back(word);
 
+    // Twelve words share the ring, 30 degrees (about 21 units of arc) each: the longest word (eight
+    // glyphs) is drawn 19 units wide so that neighbours keep a gap and every word reads on its own.
+    constexpr float kUnit = 0.42f;
     TextStyle style;
-    style.unit = 1.0f;
-    style.thickness = 0.9f;
-    style.depth = 1.2f;
-    style.chunk = 1.6f;
+    style.unit = kUnit;
+    style.thickness = 0.9f * kUnit;
+    style.depth = 1.2f * kUnit;
+    style.chunk = 1.6f * kUnit;
     cGenMesh text = makeStrokeTextMesh(g.word, style);
-    text.translate({0, -3.0f, 0});
+    text.translate({0, -3.0f * kUnit, 0});
     cGenRandom random(static_cast<uint32_t>(100 + index));
     constexpr int kKeys = 9;
     int serial = 0;
-    for (MeshPiece& piece : splitIntoPieces(text, 2.0f)) {
+    for (MeshPiece& piece : splitIntoPieces(text, 2.0f * kUnit)) {
         ColladaNode node;
         char name[16];
         std::snprintf(name, sizeof name, "_p%03d", serial++);
