@@ -106,6 +106,49 @@ TEST(TracksCommand, BuildWithAnyErrorWritesNothingAndSaysWhere) {
     EXPECT_EQ(missing.err.substr(0, missing.err.find('\n')), dir.file("nope.sheet") + ": cannot read the sheet");
 }
 
+TEST(TracksCommand, BuildReadsSectionTimesFromTheArrangement) {
+    cTempDir dir;
+    const std::string arrangement = dir.write("arrangement.txt", "tempo 140\nkey F minor\nlength 60\n"
+                                                                 "chords main Fm\n1-8 intro main pad\n"
+                                                                 "9-16 drop main kick\n");
+    const std::string sheet = dir.write("show.sheet", "track layers#x\n  intro 0\n  drop+1:3 1\n  drop+8 0\n");
+    const ToolRun run = tracks({"build", sheet, "-o", dir.file("sync"), "--arrangement", arrangement});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(tracks({"dump", dir.file("sync")}).out, "track layers#x\n"
+                                                      "    1:1:0        0                step\n"
+                                                      "    10:3:0       1                step\n"
+                                                      "    17:1:0       0                step\n");
+
+    struct Case {
+        std::vector<std::string> extra;
+        std::string err;
+    };
+    const std::string slow = dir.write("slow.txt", "tempo 120\nkey F minor\nlength 60\nchords main Fm\n"
+                                                   "1-8 intro main pad\n9-16 drop main kick\n");
+    const std::string broken = dir.write("broken.txt", "tempo 140\n");
+    const Case cases[] = {
+        {{}, sheet + ":2: section time 'intro' needs the music's arrangement: pass --arrangement FILE\n" + sheet +
+                 ":3: section time 'drop+1:3' needs the music's arrangement: pass --arrangement FILE\n" + sheet +
+                 ":4: section time 'drop+8' needs the music's arrangement: pass --arrangement FILE\n"
+                 "ferrolux-tool: 3 errors, nothing written\n"},
+        {{"--arrangement", dir.file("none.txt")},
+         dir.file("none.txt") + ": cannot read the arrangement\nferrolux-tool: 1 error, nothing written\n"},
+        {{"--arrangement", slow}, slow + ": the tempo 120 is not the show's 140 beats a minute: its bars are not the "
+                                         "sheets' bars\nferrolux-tool: 1 error, nothing written\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"build", sheet, "-o", dir.file("out")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun failed = tracks(args);
+        EXPECT_EQ(failed.code, 1);
+        EXPECT_EQ(failed.err, c.err);
+    }
+    const ToolRun bad = tracks({"build", sheet, "-o", dir.file("out"), "--arrangement", broken});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find(broken + ":1: no key line"), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+}
+
 TEST(TracksCommand, PruneRemovesTracksNoSheetDefines) {
     cTempDir dir;
     const std::string sheet = dir.write("show.sheet", kSheet);

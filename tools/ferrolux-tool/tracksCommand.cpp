@@ -25,8 +25,10 @@
 namespace fs = std::filesystem;
 
 const char* const kTracksUsage =
-    "  tracks build SHEET... -o DIR [--prune]   compile sync sheets into DIR/_<name>.track\n"
-    "                                           (--prune deletes other .track files in DIR)\n"
+    "  tracks build SHEET... -o DIR [--prune] [--arrangement FILE]\n"
+    "                                           compile sync sheets into DIR/_<name>.track\n"
+    "                                           (--prune deletes other .track files in DIR;\n"
+    "                                           --arrangement: the music's sections key times may name)\n"
     "  tracks dump FILE|DIR                     print track files as a sheet\n"
     "  tracks eval DIR NAME MS...               the value the show sees at each time\n"
     "  tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS]\n"
@@ -59,18 +61,36 @@ bool openQuietly(cSyncRocket* rocket, const std::string& dir) {
 
 int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ToolOptions options;
-    if (!splitOptions(args, {"-o"}, {"--prune"}, &options, err)) {
+    if (!splitOptions(args, {"-o", "--arrangement"}, {"--prune"}, &options, err)) {
         return 2;
     }
     if (options.operands.empty() || options.values.count("-o") == 0) {
-        err << "usage: ferrolux-tool tracks build SHEET... -o DIR [--prune]\n";
+        err << "usage: ferrolux-tool tracks build SHEET... -o DIR [--prune] [--arrangement FILE]\n";
         return 2;
     }
     const std::string dir = options.values["-o"];
-    const SheetGrid grid;
+    SheetGrid grid;
     std::vector<SheetTrack> tracks;
     std::vector<std::string> errors;
-    for (const std::string& sheet : options.operands) {
+    Arrangement arrangement;
+    if (options.values.count("--arrangement") != 0) {
+        const std::string& path = options.values["--arrangement"];
+        if (loadArrangement(path, &arrangement, &errors)) {
+            grid.arrangement = &arrangement;
+            // Section times count bars of the show's grid; at another tempo they would miss the music.
+            if (std::fabs(arrangement.tempo - grid.beatsPerMinute) > 1e-9) {
+                char message[160];
+                std::snprintf(message, sizeof(message),
+                              ": the tempo %g is not the show's %g beats a minute: its bars are not the sheets' bars",
+                              arrangement.tempo, grid.beatsPerMinute);
+                errors.push_back(path + message);
+            }
+        }
+    }
+    // Without its arrangement every section time would be an error of its own: report the file's alone.
+    const size_t sheetsToRead = errors.empty() ? options.operands.size() : 0;
+    for (size_t i = 0; i < sheetsToRead; ++i) {
+        const std::string& sheet = options.operands[i];
         std::string text;
         std::string unused;
         if (!readInputFile(sheet, &text, &unused)) {
