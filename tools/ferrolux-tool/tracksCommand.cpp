@@ -6,6 +6,8 @@
 #include "cRgbImage.h"
 #include "contract/showGrid.h"
 #include "host/fileHelpers.h"
+#include "musicDecoder.h"
+#include "spectrogram.h"
 #include "sync/cSyncRocket.h"
 #include "syncSheet.h"
 #include "toolArgs.h"
@@ -32,7 +34,9 @@ const char* const kTracksUsage =
     "  tracks dump FILE|DIR                     print track files as a sheet\n"
     "  tracks eval DIR NAME MS...               the value the show sees at each time\n"
     "  tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS]\n"
-    "                                           draw tracks over the bar grid\n";
+    "              [--music FILE.ogg] [--arrangement FILE]\n"
+    "                                           draw tracks over the bar grid, under the music's\n"
+    "                                           spectrogram and the arrangement's section names\n";
 
 namespace {
 
@@ -227,11 +231,12 @@ const Rgb kLaneColours[] = {{150, 110, 255}, {90, 220, 255}, {255, 170, 60}, {12
 
 int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ToolOptions options;
-    if (!splitOptions(args, {"-o", "--from", "--to", "--width"}, {}, &options, err)) {
+    if (!splitOptions(args, {"-o", "--from", "--to", "--width", "--music", "--arrangement"}, {}, &options, err)) {
         return 2;
     }
     if (options.operands.size() < 2 || options.values.count("-o") == 0) {
-        err << "usage: ferrolux-tool tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS]\n";
+        err << "usage: ferrolux-tool tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS] "
+               "[--music FILE.ogg] [--arrangement FILE]\n";
         return 2;
     }
     int64_t from = 0;
@@ -250,11 +255,36 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!openQuietly(&rocket, dir)) {
         return 1;
     }
+    // Everything that can fail is read before anything is drawn: a bad input leaves no picture.
+    Arrangement arrangement;
+    const bool withSections = options.values.count("--arrangement") != 0;
+    if (withSections) {
+        std::vector<std::string> errors;
+        if (!loadArrangement(options.values["--arrangement"], &arrangement, &errors)) {
+            for (const std::string& e : errors) {
+                err << e << "\n";
+            }
+            return 1;
+        }
+    }
+    const bool withMusic = options.values.count("--music") != 0;
+    MonoSignal music;
+    if (withMusic) {
+        std::string error;
+        if (!decodeMono(options.values["--music"], &music, &error)) {
+            err << "ferrolux-tool: " << error << "\n";
+            return 1;
+        }
+    }
 
     constexpr int kLaneHeight = 110;
     constexpr int kGap = 14;
+    constexpr int kMusicHeight = 220;
     const int w = static_cast<int>(width);
-    const int h = static_cast<int>(names.size()) * (kLaneHeight + kGap) + kGap;
+    const int sectionsTop = 0;
+    const int musicTop = sectionsTop + (withSections ? kSectionStripHeight : 0);
+    const int lanesTop = musicTop + (withMusic ? kSpectrogramGridStrip + kMusicHeight : 0);
+    const int h = lanesTop + static_cast<int>(names.size()) * (kLaneHeight + kGap) + kGap;
     cRgbImage image(w, h, Rgb{12, 10, 20});
     const double msPerPixel = static_cast<double>(to - from) / w;
 
@@ -267,10 +297,23 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     grid.beat = Rgb{40, 36, 60};
     grid.beatAlpha = 0.5f;
     drawBarGrid(image, static_cast<double>(from), static_cast<double>(to), grid);
+    if (withMusic) {
+        // The spectrogram brings its own, lighter grid and a strip of bar ticks above it.
+        SpectrogramScale scale;
+        image.paste(drawSpectrogram(music, static_cast<double>(from), static_cast<double>(to), w, kMusicHeight,
+                                    &scale),
+                    0, musicTop);
+        out << "music: " << options.values["--music"] << "  " << std::llround(music.lengthMs()) << " ms, "
+            << scale.lowestHz << " to " << scale.highestHz << " Hz, " << scale.floorDb << " to " << scale.topDb
+            << " dB  rows " << musicTop << " to " << lanesTop - 1 << "\n";
+    }
+    if (withSections) {
+        drawSectionNames(image, static_cast<double>(from), static_cast<double>(to), arrangement, sectionsTop);
+    }
 
     for (size_t lane = 0; lane < names.size(); ++lane) {
         const Rgb colour = kLaneColours[lane % std::size(kLaneColours)];
-        const int top = kGap + static_cast<int>(lane) * (kLaneHeight + kGap);
+        const int top = lanesTop + kGap + static_cast<int>(lane) * (kLaneHeight + kGap);
         const int bottom = top + kLaneHeight - 1;
         std::vector<float> values(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x) {
