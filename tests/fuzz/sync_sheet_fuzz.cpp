@@ -1,4 +1,5 @@
-// Fuzz target: any bytes as a sync sheet; what parses must format and parse back the same.
+// Fuzz target: any bytes as a sync sheet whose times may name the sections of a small arrangement;
+// what parses must format and parse back the same.
 #include "syncSheet.h"
 
 #include <cmath>
@@ -6,11 +7,33 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// Sections as the show names them, among them one that starts like a raw row.
+const Arrangement& fuzzArrangement() {
+    static const Arrangement arrangement = [] {
+        Arrangement a;
+        std::vector<std::string> errors;
+        if (!parseArrangement("tempo 140\nkey F minor\nlength 120\nchords main Fm Db Ab Eb\n"
+                              "1-8 intro main pad\n9-16 drop main kick\n17-24 break-build main pad\n"
+                              "25-28 ring main pad\n29-60 outro-fade main pad fade\n",
+                              "fuzz.txt", &a, &errors)) {
+            std::abort();
+        }
+        return a;
+    }();
+    return arrangement;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<SheetTrack> tracks;
     std::vector<std::string> errors;
-    if (!parseSyncSheet(text, "fuzz.sheet", SheetGrid{}, &tracks, &errors)) {
+    SheetGrid withSections;
+    withSections.arrangement = &fuzzArrangement();
+    if (!parseSyncSheet(text, "fuzz.sheet", withSections, &tracks, &errors)) {
         return 0;
     }
     for (const SheetTrack& t : tracks) {

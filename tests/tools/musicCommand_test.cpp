@@ -3,11 +3,11 @@
 // damaged copies of a real file.
 #include "musicCommand.h"
 
+#include "pngPicture.h"
 #include "support/cTempDir.h"
 #include "support/testAudio.h"
 #include "vorbisWriter.h"
 
-#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,38 +227,7 @@ TEST(MusicCommands, UsageErrorsExitWithTwo) {
     }
 }
 
-class Spectrogram : public testing::Test {
-protected:
-    // The picture as RGB rows from the top.
-    struct Picture {
-        int width = 0;
-        int height = 0;
-        std::vector<RGBQUAD> pixels;
-        const RGBQUAD& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-        int brightness(int x, int y) const { return at(x, y).rgbRed + at(x, y).rgbGreen + at(x, y).rgbBlue; }
-    };
-
-    static Picture load(const std::string& path) {
-        Picture picture;
-        FIBITMAP* bitmap = FreeImage_Load(FIF_PNG, path.c_str(), PNG_DEFAULT);
-        if (bitmap == nullptr) {
-            return picture;
-        }
-        picture.width = static_cast<int>(FreeImage_GetWidth(bitmap));
-        picture.height = static_cast<int>(FreeImage_GetHeight(bitmap));
-        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                FreeImage_GetPixelColor(bitmap, x, picture.height - 1 - y,
-                                        &picture.pixels[y * picture.width + x]);
-            }
-        }
-        FreeImage_Unload(bitmap);
-        return picture;
-    }
-};
-
-TEST_F(Spectrogram, ToneSitsOnItsRowOfTheLogAxis) {
+TEST(Spectrogram, ToneSitsOnItsRowOfTheLogAxis) {
     constexpr int kWidth = 300;
     constexpr int kHeight = 400;
     constexpr int kStrip = 12; // the bar grid's strip above the spectrogram
@@ -273,7 +242,7 @@ TEST_F(Spectrogram, ToneSitsOnItsRowOfTheLogAxis) {
         const ToolRun run = music({"spectrogram", file, "-o", png, "--width", std::to_string(kWidth),
                                    "--height", std::to_string(kHeight)});
         ASSERT_EQ(run.code, 0) << run.err;
-        const Picture picture = load(png);
+        const PngPicture picture = PngPicture::load(png);
         ASSERT_EQ(picture.width, kWidth);
         ASSERT_EQ(picture.height, kStrip + kHeight);
         // From 30 Hz at the bottom to 20 kHz at the top, evenly spaced in octaves.
@@ -294,7 +263,7 @@ TEST_F(Spectrogram, ToneSitsOnItsRowOfTheLogAxis) {
     }
 }
 
-TEST_F(Spectrogram, BarGridIsDrawnOverThePicture) {
+TEST(Spectrogram, BarGridIsDrawnOverThePicture) {
     cTempDir dir;
     const std::string file = dir.file("quiet.ogg");
     const std::string png = dir.file("grid.png");
@@ -303,7 +272,7 @@ TEST_F(Spectrogram, BarGridIsDrawnOverThePicture) {
     const ToolRun run =
         music({"spectrogram", file, "-o", png, "--to", "27428", "--width", "1600", "--height", "100"});
     ASSERT_EQ(run.code, 0) << run.err;
-    const Picture picture = load(png);
+    const PngPicture picture = PngPicture::load(png);
     ASSERT_EQ(picture.width, 1600);
     const int y = 60; // inside the silent spectrogram
     const int phrase = 800;

@@ -3,6 +3,7 @@
 // grid as the sheets are written on.
 #pragma once
 
+#include "arrangement.h"
 #include "cRgbImage.h"
 
 struct BarGridStyle {
@@ -22,3 +23,12 @@ struct BarGridStyle {
 
 // Pixel column x of the image shows music time fromMs + x * (toMs - fromMs) / width.
 void drawBarGrid(cRgbImage& image, double fromMs, double toMs, const BarGridStyle& style);
+
+// Pixel rows of the strip drawSectionNames writes in: two rows of names, so short sections side by
+// side keep their names apart.
+constexpr int kSectionStripHeight = 30;
+
+// The arrangement's sections on the same time axis: the strip from y = top, kSectionStripHeight
+// high, gets each section's name in capitals at its first bar, and a line marks where each section
+// starts across the rest of the picture below the strip.
+void drawSectionNames(cRgbImage& image, double fromMs, double toMs, const Arrangement& arrangement, int top);

@@ -52,6 +52,14 @@ void cRgbImage::horizontalLine(int x0, int x1, int y, Rgb colour, float alpha) {
     }
 }
 
+void cRgbImage::paste(const cRgbImage& source, int x, int y) {
+    for (int sy = 0; sy < source.height(); ++sy) {
+        for (int sx = 0; sx < source.width(); ++sx) {
+            set(x + sx, y + sy, source.at(sx, sy));
+        }
+    }
+}
+
 bool cRgbImage::savePng(const std::string& path, std::string* error) const {
     FIBITMAP* bitmap = FreeImage_Allocate(m_width, m_height, 24);
     if (bitmap == nullptr) {

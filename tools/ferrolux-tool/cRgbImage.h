@@ -26,6 +26,8 @@ public:
     void fillRect(int x0, int y0, int x1, int y1, Rgb colour);
     void verticalLine(int x, int y0, int y1, Rgb colour, float alpha = 1.0f);
     void horizontalLine(int x0, int x1, int y, Rgb colour, float alpha = 1.0f);
+    // Copies another picture in with its top left corner at (x, y).
+    void paste(const cRgbImage& source, int x, int y);
 
     // Writes a PNG; on failure returns false with the reason.
     bool savePng(const std::string& path, std::string* error) const;

@@ -1,6 +1,7 @@
 // Sheet parsing and formatting.
 #include "syncSheet.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -34,11 +35,93 @@ bool parseInteger(const std::string& text, long long low, long long high, long l
     return true;
 }
 
+// The row of BEAT and ROW in `bar` (from 1), from `tail`: ":BEAT[:ROW]", or "" for beat 1, row 0.
+// On failure returns the message about `text`, the whole time.
+std::string parseBeatAndRow(const std::string& text, const std::string& tail, long long bar, const SheetGrid& grid,
+                            int32_t* row) {
+    long long beat = 1;
+    long long sub = 0;
+    if (!tail.empty()) {
+        const size_t second = tail.find(':', 1);
+        const std::string beatText = tail.substr(1, second == std::string::npos ? std::string::npos : second - 1);
+        const std::string rowText = second == std::string::npos ? "0" : tail.substr(second + 1);
+        if (!parseInteger(beatText, 1, grid.beatsPerBar, &beat)) {
+            return "bad time '" + text + "': the beat must be 1 to " + std::to_string(grid.beatsPerBar);
+        }
+        if (!parseInteger(rowText, 0, grid.rowsPerBeat - 1, &sub)) {
+            return "bad time '" + text + "': the row must be 0 to " + std::to_string(grid.rowsPerBeat - 1);
+        }
+    }
+    const long long rows = (bar - 1) * grid.beatsPerBar * grid.rowsPerBeat + (beat - 1) * grid.rowsPerBeat + sub;
+    if (rows > std::numeric_limits<int32_t>::max()) {
+        return "time '" + text + "' lies beyond the last row";
+    }
+    *row = static_cast<int32_t>(rows);
+    return {};
+}
+
+std::string barRange(const Section& section) {
+    return std::to_string(section.firstBar) + "-" + std::to_string(section.lastBar);
+}
+
+// NAME[+BARS][:BEAT[:ROW]]: a time counted from the first bar of a section of the arrangement.
+std::string parseSectionTime(const std::string& text, const SheetGrid& grid, int32_t* row) {
+    const size_t colon = text.find(':');
+    const std::string head = text.substr(0, colon);
+    const std::string tail = colon == std::string::npos ? std::string() : text.substr(colon);
+    const size_t plus = head.find('+');
+    const std::string name = head.substr(0, plus);
+    if (grid.arrangement == nullptr) {
+        return "section time '" + text + "' needs the music's arrangement: pass --arrangement FILE";
+    }
+    const Section* section = nullptr;
+    for (const Section& s : grid.arrangement->sections) {
+        if (s.name != name) {
+            continue;
+        }
+        if (section != nullptr) {
+            return "time '" + text + "' is ambiguous: the arrangement has section '" + name + "' twice (bars " +
+                   barRange(*section) + " and " + barRange(s) + ")";
+        }
+        section = &s;
+    }
+    if (section == nullptr) {
+        std::string names;
+        for (const Section& s : grid.arrangement->sections) {
+            names += (names.empty() ? "" : ", ") + s.name;
+        }
+        return "unknown section '" + name + "' in time '" + text + "' (sections: " + names + ")";
+    }
+    long long bars = 0;
+    if (plus != std::string::npos) {
+        const std::string barsText = head.substr(plus + 1);
+        if (barsText.find_first_not_of("0123456789") != std::string::npos ||
+            !parseInteger(barsText, 0, std::numeric_limits<int32_t>::max(), &bars)) {
+            return "bad time '" + text + "': the bars after '+' must be a whole number from 0";
+        }
+        if (bars > section->bars()) {
+            return "time '" + text + "' lies past the end of section '" + name + "' (bars " + barRange(*section) +
+                   "; " + name + "+" + std::to_string(section->bars()) + " is the bar after it, the last it can name)";
+        }
+    }
+    return parseBeatAndRow(text, tail, section->firstBar + bars, grid, row);
+}
+
 // Parses a key time into a row; on failure returns the message.
 std::string parseTime(const std::string& text, const SheetGrid& grid, int32_t* row) {
     const long long int32Min = std::numeric_limits<int32_t>::min();
     const long long int32Max = std::numeric_limits<int32_t>::max();
     long long value = 0;
+    if (text.size() > 1 && text[0] == 'r' && (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '-')) {
+        if (!parseInteger(text.substr(1), int32Min, int32Max, &value)) {
+            return "bad time '" + text + "': a raw row is r followed by a whole number";
+        }
+        *row = static_cast<int32_t>(value);
+        return {};
+    }
+    if (std::isalpha(static_cast<unsigned char>(text[0]))) {
+        return parseSectionTime(text, grid, row);
+    }
     if (text.size() > 2 && text.compare(text.size() - 2, 2, "ms") == 0) {
         if (!parseInteger(text.substr(0, text.size() - 2), 0, 1000LL * 3600 * 24 * 365, &value)) {
             return "bad time '" + text + "': milliseconds must be a whole number from 0";
@@ -51,40 +134,15 @@ std::string parseTime(const std::string& text, const SheetGrid& grid, int32_t* r
         *row = static_cast<int32_t>(exact);
         return {};
     }
-    if (text.size() > 1 && text[0] == 'r') {
-        if (!parseInteger(text.substr(1), int32Min, int32Max, &value)) {
-            return "bad time '" + text + "': a raw row is r followed by a whole number";
-        }
-        *row = static_cast<int32_t>(value);
-        return {};
-    }
     const size_t first = text.find(':');
     if (first == std::string::npos) {
-        return "bad time '" + text + "': expected BAR:BEAT[:ROW], <n>ms or r<n>";
+        return "bad time '" + text + "': expected BAR:BEAT[:ROW], <n>ms, r<n> or SECTION[+BARS][:BEAT[:ROW]]";
     }
-    const size_t second = text.find(':', first + 1);
     long long bar = 0;
-    long long beat = 0;
-    long long sub = 0;
-    const std::string barText = text.substr(0, first);
-    const std::string beatText =
-        text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    const std::string rowText = second == std::string::npos ? "0" : text.substr(second + 1);
-    if (!parseInteger(barText, 1, int32Max, &bar)) {
+    if (!parseInteger(text.substr(0, first), 1, int32Max, &bar)) {
         return "bad time '" + text + "': the bar must be a whole number from 1";
     }
-    if (!parseInteger(beatText, 1, grid.beatsPerBar, &beat)) {
-        return "bad time '" + text + "': the beat must be 1 to " + std::to_string(grid.beatsPerBar);
-    }
-    if (!parseInteger(rowText, 0, grid.rowsPerBeat - 1, &sub)) {
-        return "bad time '" + text + "': the row must be 0 to " + std::to_string(grid.rowsPerBeat - 1);
-    }
-    const long long rows = (bar - 1) * grid.beatsPerBar * grid.rowsPerBeat + (beat - 1) * grid.rowsPerBeat + sub;
-    if (rows > int32Max) {
-        return "time '" + text + "' lies beyond the last row";
-    }
-    *row = static_cast<int32_t>(rows);
-    return {};
+    return parseBeatAndRow(text, text.substr(first), bar, grid, row);
 }
 
 std::string parseInterpolation(const std::string& text, int* type) {

@@ -6,11 +6,20 @@
 //       17:1       0.0             ; ROW may be left out; the interpolation defaults to step
 //       13714ms    2.0   linear    ; or a time in milliseconds, rounded to the nearest row
 //       r-8        0.5   smooth    ; or a raw row number
+//       drop       1.0             ; or a section of the music's arrangement: its first bar, beat 1
+//       drop+3:2   0.5             ; NAME[+BARS][:BEAT[:ROW]]: BARS bars into the section, then as above
 //
 // Interpolations: step, linear, smooth, ramp (or a type number). Keys of a track must come in
 // ascending time order, one per row.
+//
+// Section times need the arrangement (data/music/arrangement.txt, `tracks build --arrangement FILE`).
+// A time that starts with a letter names a section, except r followed by a digit or '-', which is a
+// raw row. BARS runs from 0 to the section's length in bars: "drop+8" of the eight bars 17-24 is bar
+// 25, the first bar of the next section, so a key can close a section where the next one begins; any
+// further is an error, as is a section name the arrangement does not have or has twice.
 #pragma once
 
+#include "arrangement.h"
 #include "contract/showGrid.h"
 #include "sync/syncTrack.h"
 
@@ -21,6 +30,8 @@ struct SheetGrid {
     int beatsPerBar = showGrid::kBeatsPerBar;
     int rowsPerBeat = showGrid::kRowsPerBeat;
     double beatsPerMinute = showGrid::kBeatsPerMinute;
+    // The sections a time may name; null when no arrangement was given.
+    const Arrangement* arrangement = nullptr;
 };
 
 struct SheetTrack {

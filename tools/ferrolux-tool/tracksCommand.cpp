@@ -6,6 +6,8 @@
 #include "cRgbImage.h"
 #include "contract/showGrid.h"
 #include "host/fileHelpers.h"
+#include "musicDecoder.h"
+#include "spectrogram.h"
 #include "sync/cSyncRocket.h"
 #include "syncSheet.h"
 #include "toolArgs.h"
@@ -25,12 +27,16 @@
 namespace fs = std::filesystem;
 
 const char* const kTracksUsage =
-    "  tracks build SHEET... -o DIR [--prune]   compile sync sheets into DIR/_<name>.track\n"
-    "                                           (--prune deletes other .track files in DIR)\n"
+    "  tracks build SHEET... -o DIR [--prune] [--arrangement FILE]\n"
+    "                                           compile sync sheets into DIR/_<name>.track\n"
+    "                                           (--prune deletes other .track files in DIR;\n"
+    "                                           --arrangement: the music's sections key times may name)\n"
     "  tracks dump FILE|DIR                     print track files as a sheet\n"
     "  tracks eval DIR NAME MS...               the value the show sees at each time\n"
     "  tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS]\n"
-    "                                           draw tracks over the bar grid\n";
+    "              [--music FILE.ogg] [--arrangement FILE]\n"
+    "                                           draw tracks over the bar grid, under the music's\n"
+    "                                           spectrogram and the arrangement's section names\n";
 
 namespace {
 
@@ -59,18 +65,36 @@ bool openQuietly(cSyncRocket* rocket, const std::string& dir) {
 
 int build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ToolOptions options;
-    if (!splitOptions(args, {"-o"}, {"--prune"}, &options, err)) {
+    if (!splitOptions(args, {"-o", "--arrangement"}, {"--prune"}, &options, err)) {
         return 2;
     }
     if (options.operands.empty() || options.values.count("-o") == 0) {
-        err << "usage: ferrolux-tool tracks build SHEET... -o DIR [--prune]\n";
+        err << "usage: ferrolux-tool tracks build SHEET... -o DIR [--prune] [--arrangement FILE]\n";
         return 2;
     }
     const std::string dir = options.values["-o"];
-    const SheetGrid grid;
+    SheetGrid grid;
     std::vector<SheetTrack> tracks;
     std::vector<std::string> errors;
-    for (const std::string& sheet : options.operands) {
+    Arrangement arrangement;
+    if (options.values.count("--arrangement") != 0) {
+        const std::string& path = options.values["--arrangement"];
+        if (loadArrangement(path, &arrangement, &errors)) {
+            grid.arrangement = &arrangement;
+            // Section times count bars of the show's grid; at another tempo they would miss the music.
+            if (std::fabs(arrangement.tempo - grid.beatsPerMinute) > 1e-9) {
+                char message[160];
+                std::snprintf(message, sizeof(message),
+                              ": the tempo %g is not the show's %g beats a minute: its bars are not the sheets' bars",
+                              arrangement.tempo, grid.beatsPerMinute);
+                errors.push_back(path + message);
+            }
+        }
+    }
+    // Without its arrangement every section time would be an error of its own: report the file's alone.
+    const size_t sheetsToRead = errors.empty() ? options.operands.size() : 0;
+    for (size_t i = 0; i < sheetsToRead; ++i) {
+        const std::string& sheet = options.operands[i];
         std::string text;
         std::string unused;
         if (!readInputFile(sheet, &text, &unused)) {
@@ -207,11 +231,12 @@ const Rgb kLaneColours[] = {{150, 110, 255}, {90, 220, 255}, {255, 170, 60}, {12
 
 int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ToolOptions options;
-    if (!splitOptions(args, {"-o", "--from", "--to", "--width"}, {}, &options, err)) {
+    if (!splitOptions(args, {"-o", "--from", "--to", "--width", "--music", "--arrangement"}, {}, &options, err)) {
         return 2;
     }
     if (options.operands.size() < 2 || options.values.count("-o") == 0) {
-        err << "usage: ferrolux-tool tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS]\n";
+        err << "usage: ferrolux-tool tracks plot DIR NAME... -o FILE.png [--from MS] [--to MS] [--width PIXELS] "
+               "[--music FILE.ogg] [--arrangement FILE]\n";
         return 2;
     }
     int64_t from = 0;
@@ -230,11 +255,36 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!openQuietly(&rocket, dir)) {
         return 1;
     }
+    // Everything that can fail is read before anything is drawn: a bad input leaves no picture.
+    Arrangement arrangement;
+    const bool withSections = options.values.count("--arrangement") != 0;
+    if (withSections) {
+        std::vector<std::string> errors;
+        if (!loadArrangement(options.values["--arrangement"], &arrangement, &errors)) {
+            for (const std::string& e : errors) {
+                err << e << "\n";
+            }
+            return 1;
+        }
+    }
+    const bool withMusic = options.values.count("--music") != 0;
+    MonoSignal music;
+    if (withMusic) {
+        std::string error;
+        if (!decodeMono(options.values["--music"], &music, &error)) {
+            err << "ferrolux-tool: " << error << "\n";
+            return 1;
+        }
+    }
 
     constexpr int kLaneHeight = 110;
     constexpr int kGap = 14;
+    constexpr int kMusicHeight = 220;
     const int w = static_cast<int>(width);
-    const int h = static_cast<int>(names.size()) * (kLaneHeight + kGap) + kGap;
+    const int sectionsTop = 0;
+    const int musicTop = sectionsTop + (withSections ? kSectionStripHeight : 0);
+    const int lanesTop = musicTop + (withMusic ? kSpectrogramGridStrip + kMusicHeight : 0);
+    const int h = lanesTop + static_cast<int>(names.size()) * (kLaneHeight + kGap) + kGap;
     cRgbImage image(w, h, Rgb{12, 10, 20});
     const double msPerPixel = static_cast<double>(to - from) / w;
 
@@ -247,10 +297,23 @@ int plot(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     grid.beat = Rgb{40, 36, 60};
     grid.beatAlpha = 0.5f;
     drawBarGrid(image, static_cast<double>(from), static_cast<double>(to), grid);
+    if (withMusic) {
+        // The spectrogram brings its own, lighter grid and a strip of bar ticks above it.
+        SpectrogramScale scale;
+        image.paste(drawSpectrogram(music, static_cast<double>(from), static_cast<double>(to), w, kMusicHeight,
+                                    &scale),
+                    0, musicTop);
+        out << "music: " << options.values["--music"] << "  " << std::llround(music.lengthMs()) << " ms, "
+            << scale.lowestHz << " to " << scale.highestHz << " Hz, " << scale.floorDb << " to " << scale.topDb
+            << " dB  rows " << musicTop << " to " << lanesTop - 1 << "\n";
+    }
+    if (withSections) {
+        drawSectionNames(image, static_cast<double>(from), static_cast<double>(to), arrangement, sectionsTop);
+    }
 
     for (size_t lane = 0; lane < names.size(); ++lane) {
         const Rgb colour = kLaneColours[lane % std::size(kLaneColours)];
-        const int top = kGap + static_cast<int>(lane) * (kLaneHeight + kGap);
+        const int top = lanesTop + kGap + static_cast<int>(lane) * (kLaneHeight + kGap);
         const int bottom = top + kLaneHeight - 1;
         std::vector<float> values(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x) {
