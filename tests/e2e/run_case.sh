@@ -24,6 +24,10 @@ readonly WAIT_SECONDS=${FERROLUX_E2E_WAIT_SECONDS:-30}
 # The show ends 171 s into the music; it may start late and the dummy audio device may run a
 # little slow, hence the margin.
 readonly SHOW_SECONDS=300
+# The whole-show case: how long the loading picture's fade may take after the last scene has loaded,
+# and how much more memory the third run may hold after loading than the first.
+readonly LOAD_SETTLE_SECONDS=10
+readonly RESIDENT_GROWTH_KB=8192
 
 work=""
 app=""
@@ -624,13 +628,56 @@ case_display_mode() {
     expect_failure 1 -- "^$(re_literal "failed creating window, exiting")\$"
 }
 
+# The resident memory of the running program, in kB.
+resident_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status"; }
+
+# Waits until every scene has been loaded and the loading picture has faded (LOAD_SETTLE_SECONDS
+# after the last scene's loading line), then prints the program's resident memory in kB.
+resident_after_loading() {
+    local scenes=$1 deadline=$((SECONDS + 180)) loaded
+    while :; do
+        loaded=$(grep -c '^loading "' "$app/stdout.txt" 2>/dev/null || true)
+        ((${loaded:-0} >= scenes)) && break
+        program_running || fail "the program ended while loading its scenes"
+        ((SECONDS < deadline)) || fail "the $scenes scenes were not loaded after 180 s"
+        sleep 0.5
+    done
+    sleep "$LOAD_SETTLE_SECONDS"
+    program_running || fail "the program ended right after loading"
+    resident_kb
+}
+
+# The whole show with its own scenes, three times in a row from the same run tree: each run plays to
+# the end mark and exits 0, neither log holds an error, a failed assertion, a look-at warning or a
+# driver performance warning, and the memory after loading does not grow from run to run.
 case_full_show() {
-    start_playing_show
-    log "playing the whole track"
-    wait_for_exit "$SHOW_SECONDS"
-    expect_status 0
-    [[ $(tail -n 1 -- "$app/stderr.txt") == "out of demo..." ]] ||
-        fail "the last line of stderr.txt should be 'out of demo...'"
+    prepare_app built
+    use_window_sized_display
+    local scenes run first_kb=0 kb
+    scenes=$(find "$app/bin" -maxdepth 1 -type f -iname 'render*.so' | wc -l)
+    ((scenes == 5)) || fail "expected the show's five scene plug-ins in bin/, found $scenes"
+    for run in 1 2 3; do
+        # The program writes its logs afresh; removing them first keeps the waits below from
+        # reading the previous run's lines.
+        rm -f -- "$app/stdout.txt" "$app/stderr.txt"
+        start_program
+        wait_until_playing
+        kb=$(resident_after_loading "$scenes")
+        log "run $run: ${kb} kB resident after loading"
+        ((run == 1)) && first_kb=$kb
+        log "run $run: playing the whole track"
+        wait_for_exit "$SHOW_SECONDS"
+        expect_status 0
+        [[ $(tail -n 1 -- "$app/stderr.txt") == "out of demo..." ]] ||
+            fail "run $run: the last line of stderr.txt should be 'out of demo...'"
+        local bad
+        bad=$(grep -hE '^## ERRR|^## ASSERT FAILED|^# warn: lookat|performance-warning' \
+            "$app/stdout.txt" "$app/stderr.txt" | head -n 5 || true)
+        [[ -z $bad ]] || fail "run $run: the logs report problems:"$'\n'"$bad"
+    done
+    local growth=$((kb - first_kb))
+    ((growth < RESIDENT_GROWTH_KB)) ||
+        fail "resident memory after loading grew by ${growth} kB from the first run to the third"
 }
 
 # Writes the sync sheet of the layer case: flat_a red on layer 1 for the whole show; flat_b green,
