@@ -36,15 +36,9 @@ std::unique_ptr<cTubesBackground> g_tubes;
 
 SceneCamera frameCamera(igfxContext* gfx, const cSceneTracks& track) {
     SceneCamera camera;
-    const float cx = track("camctr_x");
-    const float cy = track("camctr_y");
-    const float cz = track("camctr_z");
-    const float px = track("campos_x");
-    const float py = track("campos_y");
-    const float pz = track("campos_z");
-    const float rotation = track("camrot");
-    camera.setCentre(Vector4(cx, cy, cz, 1.0f));
-    camera.setEye(axisAngleRotation(0.0f, 1.0f, 0.0f, rotation) * Vector4(px, py, pz, 1.0f));
+    const Vector4 centre = readPoint(track, "camctr_x", "camctr_y", "camctr_z");
+    camera.setCentre(centre);
+    camera.setEye(readPointTurnedAboutY(track, "campos_x", "campos_y", "campos_z", "camrot"));
     camera.setUp(Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     const int32_t* viewport = gfx->getViewport();
     const float aspect = viewport[3] > 0 ? static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]) : 1.0f;

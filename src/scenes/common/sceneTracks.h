@@ -2,6 +2,8 @@
 // ("kaleido3d#fovy"), built afresh for every read and evaluated at the frame's music time.
 #pragma once
 
+#include "scenes/common/sceneMath.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,3 +26,11 @@ private:
     const char* m_sceneName;
     int64_t m_timeMs;
 };
+
+// Three tracks read in the order given (x, then y, then z), as a point with w = 1.
+Vector4 readPoint(const cSceneTracks& tracks, const char* x, const char* y, const char* z);
+
+// The point of three tracks turned about the world Y axis by a fourth, in degrees, read after them:
+// the orbiting camera position several scenes use ("campos_x", "campos_y", "campos_z", "camrot").
+Vector4 readPointTurnedAboutY(const cSceneTracks& tracks, const char* x, const char* y, const char* z,
+                              const char* degrees);

@@ -61,13 +61,6 @@ Texture* depthTexture(igfxContext* gfx, int32_t width, int32_t height) {
 }
 
 // Three tracks read in order (x, y, z), as a point.
-Vector4 readPoint(const cSceneTracks& tracks, const char* x, const char* y, const char* z) {
-    const float px = tracks(x);
-    const float py = tracks(y);
-    const float pz = tracks(z);
-    return Vector4(px, py, pz, 1.0f);
-}
-
 std::string indexedTrack(const char* prefix, int index) {
     return prefix + std::to_string(index);
 }

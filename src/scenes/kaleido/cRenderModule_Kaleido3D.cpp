@@ -141,14 +141,9 @@ void cRenderModule_Kaleido3D::render(iModuleInput* input) {
     const float timeSeconds = input->getTimeSeconds();
 
     SceneCamera camera;
-    const float ctrX = tracks("camctr_x");
-    const float ctrY = tracks("camctr_y");
-    const float ctrZ = tracks("camctr_z");
-    const float posX = tracks("campos_x");
-    const float posY = tracks("campos_y");
-    const float posZ = tracks("campos_z");
-    camera.setEye(Vector4(posX, posY, posZ, 1.0f));
-    camera.setCentre(Vector4(ctrX, ctrY, ctrZ, 1.0f));
+    const Vector4 centre = readPoint(tracks, "camctr_x", "camctr_y", "camctr_z");
+    camera.setEye(readPoint(tracks, "campos_x", "campos_y", "campos_z"));
+    camera.setCentre(centre);
     camera.setUp(Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     const int32_t* viewport = gfx->getViewport();
     camera.setProjection(tracks("fovy"), static_cast<float>(viewport[2]) / static_cast<float>(viewport[3]),

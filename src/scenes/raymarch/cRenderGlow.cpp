@@ -27,26 +27,15 @@ void setPremultipliedBlend(RenderState& state) {
 
 bool isVariant2(float sceneVersion) { return sceneVersion >= 0.5f; }
 
-// The camera position sent to the programs: campos turned about the world Y axis by camrot degrees.
-Vector4 cameraPosition(const cSceneTracks& track) {
-    const float x = track("campos_x");
-    const float y = track("campos_y");
-    const float z = track("campos_z");
-    const float degrees = track("camrot");
-    return axisAngleRotation(0.0f, 1.0f, 0.0f, degrees) * Vector4(x, y, z, 1.0f);
-}
-
 // Draws the ray-marched picture of the frame into `out`, through a scratch target of the same size.
 void rayMarchPass(iModuleInput* input, const cSceneTracks& track, PostTarget& out) {
     igfxContext* gfx = input->getGfx();
 
     // Tracks are read one statement at a time: their order is part of the scene's contract, and the
     // arguments of one call may be evaluated in any order.
-    const float centreX = track("camctr_x");
-    const float centreY = track("camctr_y");
-    const float centreZ = track("camctr_z");
-    const Vector4 centre(centreX, centreY, centreZ, 1.0f);
-    const Vector4 eye = cameraPosition(track);
+    const Vector4 centre = readPoint(track, "camctr_x", "camctr_y", "camctr_z");
+    // The camera position sent to the programs: campos turned about the world Y axis by camrot degrees.
+    const Vector4 eye = readPointTurnedAboutY(track, "campos_x", "campos_y", "campos_z", "camrot");
 
     const float syncTime = track("synctime_s");
     const float glowIntensity = track("glowintensity");
